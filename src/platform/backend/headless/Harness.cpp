@@ -1,0 +1,95 @@
+#include "platform/backend/headless/Harness.h"
+
+#include <atomic>
+#include <cmath>
+#include <unistd.h>
+
+#include "platform/device/Device.h"
+#include "platform/device/Paths.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/res/Resources.h"
+#include "platform/store/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::atomic<int> g_harnessCount{0};
+}
+
+Harness::Harness() : Harness(Options{}) {}
+
+Harness::Harness(Options options) {
+  Engine::Reset();
+  Input::Reset();
+  Device::Reset();
+  Resources::ClearOverlays();
+  Random::InitState(options.seed);
+  Screen::width = options.width;
+  Screen::height = options.height;
+  dataDir_ = fs::temp_directory_path() /
+             ("lustrane-test-" + std::to_string(getpid()) + "-" + std::to_string(g_harnessCount++));
+  fs::remove_all(dataDir_);
+  fs::create_directories(dataDir_);
+  Paths::SetDataDir(dataDir_);
+  Device::SetUrlOpener([](const std::string&) { return true; });  // never launch a browser from tests
+  auto& hooks = Engine::GetHooks();
+  hooks.readInput = [] { Input::BeginFrame(); };
+  hooks.endOfFrame.clear();
+  if (options.openSettings) {
+    Settings::Open(dataDir_);
+    ownsSettings_ = true;
+    hooks.endOfFrame.push_back([] { Settings::EndFrame(); });
+  }
+}
+
+Harness::~Harness() {
+  Engine::Reset();
+  auto& hooks = Engine::GetHooks();
+  hooks.endOfFrame.clear();
+  hooks.draw = nullptr;
+  if (ownsSettings_) Settings::Close();
+  Resources::ClearOverlays();
+  Input::Reset();
+  Device::Reset();
+  Paths::SetDataDir({});
+  std::error_code ec;
+  fs::remove_all(dataDir_, ec);
+}
+
+void Harness::Step(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    Engine::Frame(kFrameSeconds);
+    if (afterFrame) afterFrame();
+  }
+}
+
+void Harness::RunSeconds(float seconds) { Step(static_cast<int>(std::lround(seconds * 60.0))); }
+
+bool Harness::RunUntil(const std::function<bool()>& done, float maxSeconds) {
+  int frames = static_cast<int>(std::lround(maxSeconds * 60.0));
+  for (int i = 0; i < frames; ++i) {
+    if (done()) return true;
+    Step(1);
+  }
+  return done();
+}
+
+void Harness::LoadScene(const std::string& name) {
+  SceneManager::LoadScene(name);
+  Step(1);
+}
+
+void Harness::Press(Vector2 px) { Input::QueuePointerDown(px); }
+void Harness::Release(Vector2 px) { Input::QueuePointerUp(px); }
+void Harness::Move(Vector2 px) { Input::QueuePointerMove(px); }
+void Harness::PressBack() { Input::QueueBack(); }
+
+void Harness::SetScreenSize(int width, int height) {
+  Screen::width = width;
+  Screen::height = height;
+}
+
+void Harness::OverlayResource(const std::string& name, std::string text) { Resources::SetOverlay(name, std::move(text)); }

@@ -1,0 +1,54 @@
+#pragma once
+// The headless test harness: fixed 1/60 s frames, a seeded generator, a temporary data
+// folder, resource overlays and scripted input. One harness at a time.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/engine/Math.h"
+
+class Harness {
+ public:
+  struct Options {
+    uint64_t seed = 1;        ///< game generator seed
+    int width = 540;          ///< screen pixels
+    int height = 960;
+    bool openSettings = true; ///< open a settings store in the temporary data folder
+  };
+  static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+  Harness();
+  explicit Harness(Options options);
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  /// Runs `frames` frames of 1/60 s.
+  void Step(int frames = 1);
+  /// Runs whole frames for `seconds` (seconds × 60 frames).
+  void RunSeconds(float seconds);
+  /// Steps until `done` holds (checked after each frame) or `maxSeconds` pass; returns `done`.
+  bool RunUntil(const std::function<bool()>& done, float maxSeconds);
+  /// Asks for a scene and runs the frame that loads it.
+  void LoadScene(const std::string& name);
+
+  /// Pointer at a pixel position (y upwards), applied at the next frame's input step.
+  void Press(Vector2 px);
+  void Release(Vector2 px);
+  void Move(Vector2 px);
+  /// The back key.
+  void PressBack();
+  /// Changes the screen size in pixels.
+  void SetScreenSize(int width, int height);
+
+  /// Supplies the text of a resource ("Maps/1") for this harness's lifetime.
+  void OverlayResource(const std::string& name, std::string text);
+  /// The temporary data folder (removed with the harness).
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  /// Hook run after every frame (board invariant checks and the like).
+  std::function<void()> afterFrame;
+
+ private:
+  std::filesystem::path dataDir_;
+  bool ownsSettings_ = false;
+};

@@ -1,0 +1,17 @@
+#include "platform/engine/Component.h"
+
+#include "platform/engine/GameObject.h"
+
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!awoken_ || destroyPending_ || !gameObject || !gameObject->activeInHierarchy()) return;
+  if (on)
+    OnEnable();
+  else
+    OnDisable();
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && gameObject && gameObject->activeInHierarchy();
+}

@@ -1,0 +1,72 @@
+#include "platform/engine/Engine.h"
+
+#include "platform/engine/Random.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+
+namespace Engine {
+
+Hooks& GetHooks() {
+  static Hooks hooks;
+  return hooks;
+}
+
+namespace {
+template <class F>
+void ForEachLive(F&& f) {
+  // Components added during the step join the next frame.
+  const size_t n = World::components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = World::components[i];
+    if (c && c->enabled_ && c->awoken_ && c->gameObject->activeInHierarchy()) f(c);
+  }
+}
+}  // namespace
+
+void Frame(double rawSeconds) {
+  Hooks& hooks = GetHooks();
+  // 1. Input.
+  if (hooks.readInput) hooks.readInput();
+  // 2. Clock.
+  Time::Advance(rawSeconds);
+  // 3. Start hooks of components that have not started.
+  ForEachLive([](Component* c) {
+    if (!c->started_) {
+      c->started_ = true;
+      c->Start();
+    }
+  });
+  // 4. Tick.
+  ForEachLive([](Component* c) {
+    if (c->started_) c->Update();
+  });
+  // 5. Timed sequences waiting a frame, seconds or a condition.
+  Scheduler::ResumeTimed(Time::frameCount, Time::time, Time::realtimeSinceStartup);
+  // 6. Late tick.
+  ForEachLive([](Component* c) {
+    if (c->started_) c->LateUpdate();
+  });
+  // 7. Draw.
+  if (hooks.draw) hooks.draw();
+  // 8. Sequences waiting for the end of the frame.
+  Scheduler::ResumeEndOfFrame(Time::frameCount);
+  // 9. Removals.
+  World::ProcessDestroys(Time::time);
+  World::CompactComponents();
+  // 10. Scene load.
+  SceneManager::ApplyPendingLoad();
+  // 11. Write-outs of what changed this frame.
+  for (auto& f : hooks.endOfFrame) f();
+}
+
+void Reset(bool forgetScenes) {
+  World::Clear();
+  Scheduler::Clear();
+  SceneManager::Reset(!forgetScenes);
+  Time::Reset();
+  Random::ClearQueues();
+}
+
+}  // namespace Engine

@@ -1,0 +1,25 @@
+#pragma once
+// The frame loop. One call of Frame() is one frame, in the order the game's timelines rely on.
+#include <functional>
+#include <vector>
+
+namespace Engine {
+
+/// What the backends plug into the frame.
+struct Hooks {
+  /// Reads the input of this frame (events, pointer, keys). Default none.
+  std::function<void()> readInput;
+  /// Draws the scene. Default none.
+  std::function<void()> draw;
+  /// Runs after removals and the scene load (the settings store's write-out). Default none.
+  std::vector<std::function<void()>> endOfFrame;
+};
+Hooks& GetHooks();
+
+/// Runs one frame of `rawSeconds` real time.
+void Frame(double rawSeconds);
+/// Removes every object (survivors too), ends every routine, resets the clock and the random
+/// generator's queues. Registered scenes stay unless `forgetScenes`.
+void Reset(bool forgetScenes = false);
+
+}  // namespace Engine

@@ -1,0 +1,110 @@
+#include "platform/engine/World.h"
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+
+void World::MarkPending(GameObject* obj) {
+  obj->destroyPending_ = true;
+  for (auto& c : obj->components_) c->destroyPending_ = true;
+  for (auto& ch : obj->children_) MarkPending(ch.get());
+}
+
+void World::Wake(Component* c) {
+  if (c->awoken_ || !c->gameObject->activeInHierarchy()) return;
+  c->awoken_ = true;
+  Ref<Component> alive(c);
+  c->Awake();
+  // Awake may deactivate or destroy its own object.
+  if (alive && c->enabled_ && c->gameObject->activeInHierarchy() && !c->gameObject->destroyPending())
+    c->OnEnable();
+}
+
+void World::FlushAwake() {
+  // Awake may build more objects; they join the queue and wake in the same pass.
+  for (size_t i = 0; i < pendingAwake.size(); ++i)
+    if (Component* c = pendingAwake[i].get()) Wake(c);
+  pendingAwake.clear();
+}
+
+std::vector<std::unique_ptr<GameObject>>& World::OwnerList(GameObject* obj) {
+  return obj->parent_ ? obj->parent_->children_ : roots;
+}
+
+namespace {
+// On-disable and on-destroy for a tree, children after their parent, while it is still whole.
+void Teardown(GameObject* obj) {
+  Ref<GameObject> self(obj);
+  for (size_t i = 0; i < obj->components().size(); ++i) {
+    Component* c = obj->components()[i].get();
+    c->destroyPending_ = true;
+    if (c->awoken_ && c->enabled_ && obj->activeInHierarchy()) c->OnDisable();
+    c->StopAllCoroutines();
+    if (c->awoken_) c->OnDestroy();
+    if (!self) return;
+  }
+  for (size_t i = 0; i < obj->children_.size(); ++i) Teardown(obj->children_[i].get());
+}
+}  // namespace
+
+void World::RemoveNow(GameObject* obj) {
+  Ref<GameObject> self(obj);
+  MarkPending(obj);
+  Teardown(obj);
+  if (!self) return;
+  auto& list = OwnerList(obj);
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == obj; });
+  if (it == list.end()) return;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  list.erase(it);
+  owned.reset();
+}
+
+void World::ProcessDestroys(double gameTime) {
+  for (size_t i = 0; i < timedDestroys.size();) {
+    if (!timedDestroys[i].obj) {
+      timedDestroys.erase(timedDestroys.begin() + i);
+    } else if (gameTime + 1e-6 >= timedDestroys[i].at) {
+      destroyQueue.push_back(timedDestroys[i].obj);
+      timedDestroys.erase(timedDestroys.begin() + i);
+    } else {
+      ++i;
+    }
+  }
+  // Hooks may destroy more; keep going until nothing is left for this frame.
+  while (!destroyQueue.empty() || !destroyComponentQueue.empty()) {
+    auto objs = std::move(destroyQueue);
+    destroyQueue.clear();
+    for (auto& r : objs)
+      if (GameObject* o = r.get()) RemoveNow(o);
+    auto comps = std::move(destroyComponentQueue);
+    destroyComponentQueue.clear();
+    for (auto& r : comps) {
+      Component* c = r.get();
+      if (!c) continue;
+      if (c->awoken_ && c->enabled_ && c->gameObject->activeInHierarchy()) c->OnDisable();
+      c->StopAllCoroutines();
+      if (c->awoken_) c->OnDestroy();
+      if (r) r->gameObject->RemoveDestroyedComponents();
+    }
+  }
+}
+
+void World::CompactComponents() {
+  size_t w = 0;
+  for (size_t r = 0; r < components.size(); ++r)
+    if (Component* c = components[r]) {
+      c->registryIndex_ = w;
+      components[w++] = c;
+    }
+  components.resize(w);
+}
+
+void World::Clear() {
+  while (!roots.empty()) RemoveNow(roots.back().get());
+  pendingAwake.clear();
+  destroyQueue.clear();
+  destroyComponentQueue.clear();
+  timedDestroys.clear();
+  CompactComponents();
+}

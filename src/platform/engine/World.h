@@ -1,0 +1,42 @@
+#pragma once
+// The engine's object bookkeeping: scene roots, components in creation order, deferred awake,
+// deferred removal. Internal to the engine; game code uses GameObject and Component.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+
+struct World {
+  inline static std::vector<std::unique_ptr<GameObject>> roots;
+  inline static std::vector<Component*> components;  // creation order; null once removed
+  inline static std::vector<Ref<Component>> pendingAwake;
+  inline static int constructionDepth = 0;
+  inline static std::vector<Ref<GameObject>> destroyQueue;
+  inline static std::vector<Ref<Component>> destroyComponentQueue;
+  struct TimedDestroy { double at; Ref<GameObject> obj; };
+  inline static std::vector<TimedDestroy> timedDestroys;
+  inline static uint64_t nextSerial = 1;
+
+  /// Takes a component out of the tick list (its slot becomes null).
+  static void Unlist(Component* c) {
+    if (c->registryIndex_ < components.size() && components[c->registryIndex_] == c)
+      components[c->registryIndex_] = nullptr;
+  }
+  /// Marks an object tree as being removed.
+  static void MarkPending(GameObject* obj);
+  /// Awake (and on-enable) of a component whose object is active.
+  static void Wake(Component* c);
+  /// Wakes everything queued while construction was deferred.
+  static void FlushAwake();
+  /// Runs the removal hooks of an object tree and deletes it.
+  static void RemoveNow(GameObject* obj);
+  /// Removes what Destroy marked (and timed removals that are due).
+  static void ProcessDestroys(double gameTime);
+  /// Drops finished slots from the component list.
+  static void CompactComponents();
+  /// Removes every root object, survivors too (engine shutdown).
+  static void Clear();
+  /// The container that owns `obj` (its parent's children or the roots).
+  static std::vector<std::unique_ptr<GameObject>>& OwnerList(GameObject* obj);
+};

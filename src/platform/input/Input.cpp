@@ -1,0 +1,51 @@
+#include "platform/input/Input.h"
+
+#include <vector>
+
+namespace {
+enum class Kind { Down, Up, Move, Back };
+struct Event { Kind kind; Vector2 px; };
+std::vector<Event> g_queue;
+bool g_down = false, g_up = false, g_held = false, g_back = false;
+}  // namespace
+
+bool Input::GetMouseButtonDown(int button) { return button == 0 && g_down; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && g_up; }
+bool Input::GetMouseButton(int button) { return button == 0 && g_held; }
+bool Input::GetKeyDown(KeyCode key) { return key == KeyCode::Escape && g_back; }
+
+void Input::QueuePointerDown(Vector2 px) { g_queue.push_back({Kind::Down, px}); }
+void Input::QueuePointerUp(Vector2 px) { g_queue.push_back({Kind::Up, px}); }
+void Input::QueuePointerMove(Vector2 px) { g_queue.push_back({Kind::Move, px}); }
+void Input::QueueBack() { g_queue.push_back({Kind::Back, {}}); }
+
+void Input::BeginFrame() {
+  g_down = g_up = g_back = false;
+  // A press and a release in one frame both show; a second press waits for the next frame
+  // so no edge is lost.
+  size_t used = 0;
+  for (; used < g_queue.size(); ++used) {
+    const Event& e = g_queue[used];
+    if (e.kind == Kind::Down) {
+      if (g_down || g_up) break;
+      g_down = g_held = true;
+      mousePosition = Vector3(e.px.x, e.px.y, 0.f);
+    } else if (e.kind == Kind::Up) {
+      if (g_up) break;
+      g_up = true;
+      g_held = false;
+      mousePosition = Vector3(e.px.x, e.px.y, 0.f);
+    } else if (e.kind == Kind::Move) {
+      mousePosition = Vector3(e.px.x, e.px.y, 0.f);
+    } else {
+      g_back = true;
+    }
+  }
+  g_queue.erase(g_queue.begin(), g_queue.begin() + static_cast<long>(used));
+}
+
+void Input::Reset() {
+  g_queue.clear();
+  g_down = g_up = g_held = g_back = false;
+  mousePosition = {};
+}

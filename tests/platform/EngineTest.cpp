@@ -1,0 +1,404 @@
+// The engine semantics the game's timelines rely on.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/Harness.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Engine.h"
+
+namespace {
+
+std::vector<std::string> g_trace;
+void Trace(const std::string& s) { g_trace.push_back(std::to_string(Time::frameCount) + ":" + s); }
+
+// Records every hook and every routine resume.
+class Tracer : public Component {
+ public:
+  std::string tag = "T";
+  void Awake() override { Trace(tag + ".awake"); }
+  void OnEnable() override { Trace(tag + ".enable"); }
+  void Start() override {
+    Trace(tag + ".start");
+    StartCoroutine(Frames());
+    StartCoroutine(EndOfFrame());
+  }
+  void Update() override { Trace(tag + ".tick"); }
+  void LateUpdate() override { Trace(tag + ".late"); }
+  void OnDisable() override { Trace(tag + ".disable"); }
+  void OnDestroy() override { Trace(tag + ".destroy"); }
+  Routine Frames() {
+    Trace(tag + ".r0");
+    co_await NextFrame();
+    Trace(tag + ".r1");
+    co_await NextFrame();
+    Trace(tag + ".r2");
+  }
+  Routine EndOfFrame() {
+    co_await WaitForEndOfFrame();
+    Trace(tag + ".eof");
+  }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_trace.clear(); }
+  Harness h;
+};
+
+TEST_F(EngineTest, FrameOrderOverThreeFrames) {
+  GameObject* a = GameObject::Create("A");
+  a->AddComponent<Tracer>()->tag = "A";
+  // Awake and on-enable run at once outside a construction scope, before the tag is set.
+  g_trace.clear();
+  Engine::GetHooks().draw = [] { Trace("draw"); };
+  h.Step(3);
+  std::vector<std::string> want = {
+      "1:A.start", "1:A.r0", "1:A.tick", "1:A.late", "1:draw", "1:A.eof",
+      "2:A.tick",  "2:A.r1", "2:A.late", "2:draw",
+      "3:A.tick",  "3:A.r2", "3:A.late", "3:draw"};
+  EXPECT_EQ(g_trace, want);
+}
+
+TEST_F(EngineTest, StepsRunInCreationOrderAndDestroyIsLast) {
+  {
+    ConstructionScope scope;  // as in a scene build: fields are set before awake
+    GameObject::Create("A")->AddComponent<Tracer>()->tag = "A";
+    GameObject::Create("B")->AddComponent<Tracer>()->tag = "B";
+  }
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"0:A.awake", "0:A.enable", "0:B.awake", "0:B.enable"}));
+  g_trace.clear();
+  h.Step(1);
+  Destroy(GameObject::Find("A"));
+  g_trace.clear();
+  Engine::GetHooks().draw = [] { Trace("draw"); };
+  h.Step(1);
+  std::vector<std::string> want = {"2:A.tick", "2:B.tick", "2:A.r1", "2:B.r1", "2:A.late", "2:B.late",
+                                   "2:draw", "2:A.disable", "2:A.destroy"};
+  EXPECT_EQ(g_trace, want);
+}
+
+class Waiter : public Component {
+ public:
+  int game = 0, real = 0, frames = 0;
+  Routine Game() { co_await WaitForSeconds(0.5f); game = Time::frameCount; }
+  Routine Real() { co_await WaitForSecondsRealtime(0.5f); real = Time::frameCount; }
+  Routine Frames() {
+    for (;;) {
+      co_await NextFrame();
+      ++frames;
+    }
+  }
+};
+
+TEST_F(EngineTest, GameWaitsFreezeAtTimeScaleZeroRealTimeAndFramesGoOn) {
+  auto* w = GameObject::Create("W")->AddComponent<Waiter>();
+  w->StartCoroutine(w->Game());
+  w->StartCoroutine(w->Real());
+  w->StartCoroutine(w->Frames());
+  Time::timeScale = 0.f;
+  h.Step(120);
+  EXPECT_EQ(w->game, 0);
+  EXPECT_EQ(w->real, 30);
+  EXPECT_EQ(w->frames, 120);
+  EXPECT_DOUBLE_EQ(Time::time, 0.0);
+  Time::timeScale = 1.f;
+  h.Step(30);
+  EXPECT_EQ(w->game, 150);
+}
+
+TEST_F(EngineTest, SecondsWaitResumesOnFirstFrameAtOrPastItsTime) {
+  // 0.42 s at 1/60 s is 25.2 frames: the 26th frame is the first at or past it; 0.5 s is exact.
+  auto* w = GameObject::Create("W")->AddComponent<Waiter>();
+  struct Case { float s; int frame; };
+  for (Case c : {Case{0.42f, 26}, Case{0.5f, 30}, Case{0.f, 1}}) {
+    int start = Time::frameCount;
+    int resumed = -1;
+    struct Probe : Component {
+      Routine Run(float s, int* out) { co_await WaitForSeconds(s); *out = Time::frameCount; }
+    };
+    auto* p = w->gameObject->AddComponent<Probe>();
+    p->StartCoroutine(p->Run(c.s, &resumed));
+    h.Step(40);
+    EXPECT_EQ(resumed - start, c.frame) << c.s;
+  }
+}
+
+class SelfStopper : public Component {
+ public:
+  int after = 0, other = 0;
+  Routine Other() {
+    for (;;) {
+      co_await NextFrame();
+      ++other;
+    }
+  }
+  Routine Stopper() {
+    co_await NextFrame();
+    StopAllCoroutines();
+    ++after;  // runs on to the next wait, then ends there
+    co_await NextFrame();
+    ++after;
+  }
+};
+
+TEST_F(EngineTest, StopAllCoroutinesFromInsideARunningRoutine) {
+  auto* s = GameObject::Create("S")->AddComponent<SelfStopper>();
+  s->StartCoroutine(s->Other());
+  s->StartCoroutine(s->Stopper());
+  h.Step(5);
+  EXPECT_EQ(s->after, 1);
+  EXPECT_EQ(s->other, 1);  // resumed once in frame 1 before the stop came
+  EXPECT_EQ(Scheduler::ActiveCount(), 0u);
+}
+
+TEST_F(EngineTest, StopCoroutineOfTheRunningRoutineIsSafe) {
+  struct C : Component {
+    RoutineHandle self;
+    int steps = 0;
+    Routine Run() {
+      co_await NextFrame();
+      ++steps;
+      StopCoroutine(self);
+      co_await NextFrame();
+      ++steps;
+    }
+  };
+  auto* c = GameObject::Create("C")->AddComponent<C>();
+  c->self = c->StartCoroutine(c->Run());
+  h.Step(4);
+  EXPECT_EQ(c->steps, 1);
+  EXPECT_EQ(Scheduler::ActiveCount(), 0u);
+}
+
+TEST_F(EngineTest, DeactivationEndsRoutinesOfTheObjectAndItsChildren) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::Create("C", &parent->transform);
+  auto* wp = parent->AddComponent<Waiter>();
+  auto* wc = child->AddComponent<Waiter>();
+  wp->StartCoroutine(wp->Frames());
+  wc->StartCoroutine(wc->Frames());
+  h.Step(2);
+  parent->SetActive(false);
+  h.Step(3);
+  parent->SetActive(true);
+  h.Step(3);
+  EXPECT_EQ(wp->frames, 2);
+  EXPECT_EQ(wc->frames, 2);
+  EXPECT_EQ(Scheduler::ActiveCount(), 0u);
+}
+
+TEST_F(EngineTest, ExceptionEndsOnlyThatRoutine) {
+  struct C : Component {
+    int survivor = 0;
+    Routine Boom() {
+      co_await NextFrame();
+      throw std::runtime_error("boom");
+    }
+    Routine Survivor() {
+      for (;;) {
+        co_await NextFrame();
+        ++survivor;
+      }
+    }
+  };
+  auto* c = GameObject::Create("C")->AddComponent<C>();
+  c->StartCoroutine(c->Boom());
+  c->StartCoroutine(c->Survivor());
+  h.Step(3);
+  EXPECT_EQ(c->survivor, 3);
+  EXPECT_EQ(Scheduler::ActiveCount(), 1u);
+}
+
+TEST_F(EngineTest, AwaitedRoutineRunsAtOnceAndParentResumesWhenItEnds) {
+  struct C : Component {
+    std::vector<std::string> log;
+    Routine Child() {
+      log.push_back("child0");
+      co_await WaitForSeconds(0.1f);
+      log.push_back("child1@" + std::to_string(Time::frameCount));
+    }
+    Routine Instant() {
+      log.push_back("instant");
+      co_return;
+    }
+    Routine Parent() {
+      log.push_back("p0");
+      co_await Child();
+      log.push_back("p1@" + std::to_string(Time::frameCount));
+      co_await Instant();
+      log.push_back("p2");
+      co_await WaitUntil([this] { return log.size() > 100; });
+    }
+  };
+  auto* c = GameObject::Create("C")->AddComponent<C>();
+  c->StartCoroutine(c->Parent());
+  EXPECT_EQ(c->log, (std::vector<std::string>{"p0", "child0"}));
+  h.Step(10);
+  EXPECT_EQ(c->log, (std::vector<std::string>{"p0", "child0", "child1@6", "p1@6", "instant", "p2"}));
+  EXPECT_EQ(Scheduler::ActiveCount(), 1u);  // the parent, waiting on its condition
+}
+
+TEST_F(EngineTest, RefIsTrueUntilTheEndOfTheFrameOfItsDestroy) {
+  GameObject* obj = GameObject::Create("X");
+  auto* comp = obj->AddComponent<Waiter>();
+  Ref<GameObject> ro(obj);
+  Ref<Waiter> rc(comp);
+  struct Destroyer : Component {
+    Ref<GameObject> target;
+    bool sawAliveAfterDestroy = false;
+    void Update() override {
+      if (target && Time::frameCount == 2) {
+        Destroy(target.get());
+        sawAliveAfterDestroy = static_cast<bool>(target);
+      }
+    }
+  };
+  auto* d = GameObject::Create("D")->AddComponent<Destroyer>();
+  d->target = ro;
+  h.Step(1);
+  EXPECT_TRUE(ro && rc);
+  h.Step(1);
+  EXPECT_TRUE(d->sawAliveAfterDestroy);
+  EXPECT_FALSE(ro);
+  EXPECT_FALSE(rc);
+  EXPECT_EQ(rc.get(), nullptr);
+  EXPECT_EQ(GameObject::Find("X"), nullptr);
+}
+
+TEST_F(EngineTest, InstantiateNamesCloneAndWakesAfterTheTemplateFilledIt) {
+  struct Probe : Component {
+    int value = 0, seenAtAwake = -1;
+    void Awake() override { seenAtAwake = value; }
+  };
+  Template tpl{"Jewel", [](GameObject& o) {
+                 o.AddComponent<Probe>()->value = 7;
+                 GameObject::Create("Glow", &o.transform);
+               }};
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* a = Instantiate(tpl, &parent->transform);
+  GameObject* b = Instantiate(tpl, Vector3{2, 3, 0}, &parent->transform);
+  EXPECT_EQ(a->name, "Jewel(Clone)");
+  EXPECT_EQ(a->GetComponent<Probe>()->seenAtAwake, 7);
+  EXPECT_EQ(parent->transform.childCount(), 2);
+  EXPECT_EQ(parent->transform.GetChild(1)->gameObject, b);
+  EXPECT_EQ(b->transform.position(), (Vector3{2, 3, 0}));
+  EXPECT_NE(a->transform.Find("Glow"), nullptr);
+}
+
+class Keeper : public Component {
+ public:
+  inline static Keeper* instance = nullptr;
+  void Awake() override {
+    if (instance && instance != this) {
+      Destroy(gameObject);  // a later copy removes itself
+      return;
+    }
+    instance = this;
+    gameObject->DontDestroyOnLoad();
+  }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
+};
+
+TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndLaterCopiesRemoveThemselves) {
+  auto build = [] {
+    GameObject::Create("Keeper")->AddComponent<Keeper>();
+    GameObject::Create("Scenery");
+  };
+  SceneManager::Register("One", build);
+  SceneManager::Register("Two", build);
+  h.LoadScene("One");
+  Keeper* first = Keeper::instance;
+  ASSERT_NE(first, nullptr);
+  Ref<GameObject> scenery(GameObject::Find("Scenery"));
+  SceneManager::LoadScene("Two");
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "One");  // loads at the end of the frame
+  h.Step(1);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "Two");
+  EXPECT_FALSE(scenery);
+  EXPECT_NE(GameObject::Find("Scenery"), nullptr);
+  h.Step(1);
+  EXPECT_EQ(Keeper::instance, first);
+  int keepers = 0;
+  for (GameObject* r : GameObject::Roots()) keepers += r->name == "Keeper";
+  EXPECT_EQ(keepers, 1);
+}
+
+TEST_F(EngineTest, LookUpsByNameTagChildAndType) {
+  GameObject* root = GameObject::Create("Board");
+  GameObject* cell = GameObject::Create("Cell", &root->transform);
+  GameObject* fx = GameObject::Create("Effect", &cell->transform);
+  fx->tag = "Fx";
+  fx->AddComponent<Waiter>();
+  EXPECT_EQ(GameObject::Find("Board/Cell/Effect"), fx);
+  EXPECT_EQ(GameObject::FindWithTag("Fx"), fx);
+  EXPECT_EQ(root->transform.GetChild(0)->gameObject, cell);
+  EXPECT_EQ(root->GetComponentInChildren<Waiter>(), fx->GetComponent<Waiter>());
+  fx->SetActive(false);
+  EXPECT_EQ(GameObject::Find("Effect"), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Waiter>(), nullptr);
+  EXPECT_NE(root->GetComponentInChildren<Waiter>(true), nullptr);
+}
+
+TEST_F(EngineTest, TransformWorldPositionThroughScaledRotatedParents) {
+  GameObject* p = GameObject::Create("P");
+  p->transform.localPosition = {1, 2, 0};
+  p->transform.localScale = {2, 2, 1};
+  p->transform.localRotationZ = 90.f;
+  GameObject* c = GameObject::Create("C", &p->transform);
+  c->transform.localPosition = {1, 0, -0.2f};
+  Vector3 w = c->transform.position();
+  EXPECT_NEAR(w.x, 1.f, 1e-5);
+  EXPECT_NEAR(w.y, 4.f, 1e-5);
+  EXPECT_NEAR(w.z, -0.2f, 1e-5);
+  c->transform.SetPosition({5, 5, 0});
+  EXPECT_NEAR(c->transform.position().x, 5.f, 1e-5);
+  c->transform.SetParent(nullptr);
+  EXPECT_NEAR(c->transform.position().y, 5.f, 1e-5);
+  EXPECT_EQ(c->transform.parent(), nullptr);
+}
+
+TEST(RandomTest, SeededDrawsRepeatAndQueuedValuesComeFirst) {
+  Random::InitState(42);
+  std::vector<int> a;
+  for (int i = 0; i < 50; ++i) a.push_back(Random::Range(0, 6));
+  Random::InitState(42);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::Range(0, 6), a[i]);
+  for (int v : a) EXPECT_TRUE(v >= 0 && v < 6);
+  Random::QueueInts({5, 5});
+  Random::QueueFloats({0.25f});
+  EXPECT_EQ(Random::Range(0, 3), 5);
+  EXPECT_FLOAT_EQ(Random::value(), 0.25f);
+  EXPECT_EQ(Random::Range(0, 3), 5);
+  EXPECT_EQ(Random::Range(4, 4), 4);
+  float f = Random::Range(2.f, 3.f);
+  EXPECT_TRUE(f >= 2.f && f <= 3.f);
+  // Looks draw from their own generator.
+  Random::InitState(42);
+  Random::Decor().Next();
+  EXPECT_EQ(Random::Range(0, 6), a[0]);
+}
+
+TEST(ClockTest, DeltaIsCappedScaledAndSmoothed) {
+  Time::Reset();
+  Time::Advance(1.0);
+  EXPECT_FLOAT_EQ(Time::deltaTime, 1.f / 3.f);
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 1.f);
+  Time::timeScale = 0.5f;
+  Time::Advance(0.1);
+  EXPECT_FLOAT_EQ(Time::deltaTime, 0.05f);
+  EXPECT_GT(Time::smoothDeltaTime, 0.05f);
+  EXPECT_LT(Time::smoothDeltaTime, 1.f / 3.f);
+  EXPECT_EQ(Time::frameCount, 2);
+  EXPECT_NEAR(Time::realtimeSinceStartup, 1.1, 1e-9);
+  Time::Reset();
+}
+
+}  // namespace
