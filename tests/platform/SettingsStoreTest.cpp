@@ -1,0 +1,486 @@
+#include "platform/store/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <new>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/engine/Log.h"
+#include "platform/store/Settings.h"
+#include "platform/store/SettingsFile.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+void Put(SettingsStore& store, const std::string& key, const SettingsStore::Value& value) {
+  if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+  else if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+  else store.SetString(key, std::get<std::string>(value));
+}
+
+// The stored value must come back whatever default is asked with; floats bit for bit.
+void ExpectHolds(const SettingsStore& store, const std::string& key, const SettingsStore::Value& value) {
+  SCOPED_TRACE("key of " + std::to_string(key.size()) + " bytes: " + key);
+  EXPECT_TRUE(store.HasKey(key));
+  if (const int* i = std::get_if<int>(&value)) {
+    EXPECT_EQ(store.GetInt(key, 1), *i);
+    EXPECT_EQ(store.GetInt(key, 2), *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(store.GetFloat(key, 1.f)), std::bit_cast<std::uint32_t>(*f));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(store.GetFloat(key, 2.f)), std::bit_cast<std::uint32_t>(*f));
+  } else {
+    EXPECT_TRUE(store.GetString(key, "default one") == std::get<std::string>(value));
+    EXPECT_TRUE(store.GetString(key, "default two") == std::get<std::string>(value));
+  }
+}
+
+// A fresh folder per test; warnings and errors are collected.
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "settings-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    Log::SetListener([this](Log::Level level, std::string_view text) {
+      if (level != Log::Level::Info) problems.emplace_back(text);
+    });
+  }
+  void TearDown() override {
+    Settings::Close();
+    Log::SetListener(nullptr);
+    fs::remove_all(dir);
+  }
+
+  fs::path File(const fs::path& folder) const { return folder / SettingsFile::kFileName; }
+  fs::path File() const { return File(dir); }
+  fs::path Previous(const fs::path& folder) const {
+    return SettingsFile::WithSuffix(File(folder), SettingsFile::kPreviousSuffix);
+  }
+  fs::path Previous() const { return Previous(dir); }
+
+  // Contents of every moved-aside file in folder.
+  std::multiset<std::string> BadContents(const fs::path& folder) const {
+    std::multiset<std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().find(SettingsFile::kBadSuffix) != std::string::npos)
+        contents.insert(ReadBytes(entry.path()));
+    return contents;
+  }
+
+  bool Logged(const std::string& part) const {
+    for (const std::string& line : problems)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  // Two generations: newest holds level 11 / "b,", previous level 10 / "a,".
+  void WriteTwoGenerations(const fs::path& folder) {
+    SettingsStore store(folder);
+    store.SetInt("LASTLEVEL", 10);
+    store.SetString("DATA", "a,");
+    ASSERT_TRUE(store.Save());
+    store.SetInt("LASTLEVEL", 11);
+    store.SetString("DATA", "b,");
+    ASSERT_TRUE(store.Save());
+  }
+
+  fs::path dir;
+  std::vector<std::string> problems;
+};
+
+TEST_F(SettingsStoreTest, EveryTypeRoundTripsAcrossReopen) {
+  std::string big(200000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 256);
+  const std::vector<std::pair<std::string, SettingsStore::Value>> cases = {
+      {"int.zero", 0},
+      {"int.negative", -1},
+      {"int.min", INT_MIN},
+      {"int.max", INT_MAX},
+      {"float.tenth", 0.1f},
+      {"float.negative zero", -0.0f},
+      {"float.minus infinity", -INFINITY},
+      {"float.nan with payload", std::bit_cast<float>(0x7fc12345u)},
+      {"float.smallest denormal", std::bit_cast<float>(1u)},
+      {"string.empty", std::string()},
+      {"string.separators", std::string("1,0,3,\n2,1,0,\r\n;=\"\t|")},
+      {"string.nuls", std::string("a\0b\0\0", 5)},
+      {"string.utf8", std::string("ni\xc3\xa9veau \xe2\x9c\x93")},
+      {"string.large binary", big},
+      {"", 7},
+      {"key,with\nseparators", 5},
+      {std::string("k\0ey", 4), std::string("v")},
+  };
+  {
+    SettingsStore store(dir);
+    for (const auto& [key, value] : cases) Put(store, key, value);
+    ASSERT_TRUE(store.Save());
+  }
+  SettingsStore store(dir);
+  EXPECT_EQ(store.All().size(), cases.size());
+  for (const auto& [key, value] : cases) ExpectHolds(store, key, value);
+  EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(SettingsStoreTest, KeyHasOneTypeAndOtherGettersGiveTheDefault) {
+  {
+    SettingsStore store(dir);
+    store.SetInt("i", 5);
+    store.SetFloat("f", 2.5f);
+    store.SetString("s", "7");
+    EXPECT_EQ(store.GetInt("f", -9), -9);
+    EXPECT_EQ(store.GetInt("s", -9), -9);
+    EXPECT_EQ(store.GetFloat("i", -9.f), -9.f);
+    EXPECT_EQ(store.GetFloat("s", -9.f), -9.f);
+    EXPECT_EQ(store.GetString("i", "d"), "d");
+    EXPECT_EQ(store.GetString("f", "d"), "d");
+    EXPECT_EQ(store.GetInt("missing", 4), 4);
+    EXPECT_EQ(store.GetString("missing", "d"), "d");
+    EXPECT_FALSE(store.HasKey("missing"));
+
+    store.SetString("i", "now text");
+    store.SetInt("f", 3);
+    EXPECT_EQ(store.GetInt("i", -9), -9);
+    EXPECT_EQ(store.GetFloat("f", -9.f), -9.f);
+  }
+  SettingsStore store(dir);
+  EXPECT_EQ(store.GetString("i"), "now text");
+  EXPECT_EQ(store.GetInt("i", -9), -9);
+  EXPECT_EQ(store.GetInt("f"), 3);
+  EXPECT_EQ(store.GetFloat("f", -9.f), -9.f);
+  EXPECT_EQ(store.GetString("s"), "7");
+}
+
+TEST_F(SettingsStoreTest, DeleteKeyAndDeleteAllPersist) {
+  {
+    SettingsStore store(dir);
+    store.SetInt("a", 1);
+    store.SetFloat("b", 2.f);
+    store.SetString("c", "3");
+    ASSERT_TRUE(store.Save());
+    store.DeleteKey("b");
+    EXPECT_FALSE(store.HasKey("b"));
+    ASSERT_TRUE(store.Save());
+  }
+  {
+    SettingsStore store(dir);
+    EXPECT_EQ(store.GetInt("a"), 1);
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_EQ(store.GetFloat("b", -1.f), -1.f);
+    EXPECT_EQ(store.GetString("c"), "3");
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("a"));
+    ASSERT_TRUE(store.Save());
+  }
+  SettingsStore store(dir);
+  EXPECT_TRUE(store.All().empty());
+}
+
+TEST_F(SettingsStoreTest, EndFrameWritesChangedFramesOnceInTheBackground) {
+  SettingsStore store(dir);
+  store.SetInt("LASTLEVEL", 1);
+  store.SetInt("LASTLEVEL", 2);
+  store.SetString("DATA", "1,0,0,0,");
+  store.EndFrame();
+  store.Flush();
+  EXPECT_EQ(store.WriteCount(), 1u);
+  {
+    SettingsStore reader(dir);
+    EXPECT_EQ(reader.GetInt("LASTLEVEL"), 2);
+    EXPECT_EQ(reader.GetString("DATA"), "1,0,0,0,");
+  }
+
+  store.EndFrame();  // nothing changed
+  store.SetInt("LASTLEVEL", 2);  // same value: no change either
+  store.EndFrame();
+  store.Flush();
+  EXPECT_EQ(store.WriteCount(), 1u);
+
+  // Frames faster than the disk: snapshots coalesce and the newest one wins.
+  for (int frame = 3; frame <= 50; ++frame) {
+    store.SetInt("LASTLEVEL", frame);
+    store.EndFrame();
+  }
+  store.Flush();
+  EXPECT_GE(store.WriteCount(), 2u);
+  EXPECT_LE(store.WriteCount(), 49u);
+  SettingsStore reader(dir);
+  EXPECT_EQ(reader.GetInt("LASTLEVEL"), 50);
+}
+
+TEST_F(SettingsStoreTest, ClosingWritesOutWhatIsNotOnDiskYet) {
+  {
+    SettingsStore store(dir);
+    store.SetInt("a", 1);
+    store.EndFrame();
+    store.SetInt("a", 2);  // changed after the last frame, never handed to the writer
+  }
+  SettingsStore store(dir);
+  EXPECT_EQ(store.GetInt("a"), 2);
+}
+
+TEST_F(SettingsStoreTest, UnreadableNewestFallsBackToPreviousAndIsMovedAside) {
+  auto flip = [](std::size_t at) {
+    return [at](std::string b) {
+      std::size_t i = std::min(at, b.size() - 1);
+      b[i] = static_cast<char>(b[i] ^ 0x5a);
+      return b;
+    };
+  };
+  const std::vector<std::pair<std::string, std::function<std::string(std::string)>>> corruptions = {
+      {"magic", flip(0)},
+      {"version", flip(8)},
+      {"length", flip(12)},
+      {"checksum", flip(16)},
+      {"first payload byte", flip(20)},
+      {"last byte", flip(SIZE_MAX)},
+      {"emptied", [](std::string) { return std::string(); }},
+      {"header cut", [](std::string b) { return b.substr(0, 10); }},
+      {"last byte cut", [](std::string b) { return b.substr(0, b.size() - 1); }},
+      {"padded", [](std::string b) { return b + std::string(1, '\0'); }},
+  };
+  for (std::size_t n = 0; n < corruptions.size(); ++n) {
+    const auto& [name, corrupt] = corruptions[n];
+    SCOPED_TRACE(name);
+    fs::path folder = dir / std::to_string(n);
+    WriteTwoGenerations(folder);
+    const std::string bad = corrupt(ReadBytes(File(folder)));
+    WriteBytes(File(folder), bad);
+    problems.clear();
+    {
+      SettingsStore store(folder);
+      EXPECT_EQ(store.GetInt("LASTLEVEL"), 10);
+      EXPECT_EQ(store.GetString("DATA"), "a,");
+      EXPECT_TRUE(Logged("unreadable"));
+    }
+    EXPECT_EQ(ReadBytes(SettingsFile::WithSuffix(File(folder), ".bad-1")), bad);
+    // Closing put a readable newest file back; the bad copy stays as it was.
+    SettingsStore store(folder);
+    EXPECT_EQ(store.GetInt("LASTLEVEL"), 10);
+    EXPECT_EQ(BadContents(folder), std::multiset<std::string>{bad});
+  }
+}
+
+TEST_F(SettingsStoreTest, MovingAsideNeverReplacesAnEarlierBadFile) {
+  WriteTwoGenerations(dir);
+  WriteBytes(SettingsFile::WithSuffix(File(), ".bad-1"), "earlier");
+  WriteBytes(File(), "garbage");
+  SettingsStore store(dir);
+  EXPECT_EQ(store.GetInt("LASTLEVEL"), 10);
+  EXPECT_EQ(ReadBytes(SettingsFile::WithSuffix(File(), ".bad-1")), "earlier");
+  EXPECT_EQ(ReadBytes(SettingsFile::WithSuffix(File(), ".bad-2")), "garbage");
+}
+
+TEST_F(SettingsStoreTest, BothGenerationsUnreadableStartEmptyAndKeepBothFiles) {
+  WriteTwoGenerations(dir);
+  WriteBytes(File(), "junk newest");
+  WriteBytes(Previous(), "junk previous");
+  {
+    SettingsStore store(dir);
+    EXPECT_TRUE(store.All().empty());
+    EXPECT_TRUE(Logged("starting empty"));
+    store.SetInt("LASTLEVEL", 1);
+    ASSERT_TRUE(store.Save());
+    store.SetInt("LASTLEVEL", 2);
+    ASSERT_TRUE(store.Save());
+  }
+  EXPECT_EQ(BadContents(dir), (std::multiset<std::string>{"junk newest", "junk previous"}));
+  SettingsStore store(dir);
+  EXPECT_EQ(store.GetInt("LASTLEVEL"), 2);
+}
+
+TEST_F(SettingsStoreTest, UnreadablePreviousIsMovedAsideBeforeItWouldBeReplaced) {
+  WriteTwoGenerations(dir);
+  WriteBytes(Previous(), "junk previous");
+  SettingsStore store(dir);
+  EXPECT_EQ(store.GetInt("LASTLEVEL"), 11);
+  store.SetInt("LASTLEVEL", 12);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(BadContents(dir), std::multiset<std::string>{"junk previous"});
+  EXPECT_TRUE(Logged("unreadable"));
+}
+
+TEST_F(SettingsStoreTest, MissingNewestTakesThePreviousGeneration) {
+  // What a kill between the two renames of a write-out leaves behind.
+  WriteTwoGenerations(dir);
+  fs::remove(File());
+  {
+    SettingsStore store(dir);
+    EXPECT_EQ(store.GetInt("LASTLEVEL"), 10);
+    EXPECT_EQ(store.GetString("DATA"), "a,");
+  }
+  EXPECT_TRUE(BadContents(dir).empty());
+  EXPECT_TRUE(fs::exists(File()));
+}
+
+TEST_F(SettingsStoreTest, RefusedWriteIsReportedOnceKeptInMemoryAndRetried) {
+  SettingsStore store(dir);
+  // The scratch name taken by a folder makes every write-out fail.
+  fs::create_directory(SettingsFile::WithSuffix(File(), SettingsFile::kTempSuffix));
+  store.SetInt("LASTLEVEL", 3);
+  EXPECT_FALSE(store.Save());
+  store.SetInt("LASTLEVEL", 4);
+  store.EndFrame();
+  EXPECT_FALSE(store.Save());
+  auto failedLine = [](const std::string& l) { return l.find("write-out failed") != std::string::npos; };
+  EXPECT_EQ(std::count_if(problems.begin(), problems.end(), failedLine), 1);
+  EXPECT_EQ(store.GetInt("LASTLEVEL"), 4);
+  EXPECT_FALSE(fs::exists(File()));
+
+  fs::remove(SettingsFile::WithSuffix(File(), SettingsFile::kTempSuffix));
+  EXPECT_TRUE(store.Save());
+  SettingsStore reader(dir);
+  EXPECT_EQ(reader.GetInt("LASTLEVEL"), 4);
+}
+
+TEST_F(SettingsStoreTest, FacadeKeepsValuesAcrossCloseAndOpen) {
+  Settings::Open(dir);
+  EXPECT_TRUE(Settings::IsOpen());
+  Settings::SetInt("MAX_UNLOCK", 12);
+  Settings::SetFloat("LASTPOSX", -1.5f);
+  Settings::SetString("CUR_MAP_SCENE", "MapScene_World2");
+  Settings::EndFrame();
+  Settings::Close();
+  EXPECT_FALSE(Settings::IsOpen());
+
+  Settings::Open(dir);
+  EXPECT_EQ(Settings::GetInt("MAX_UNLOCK"), 12);
+  EXPECT_EQ(Settings::GetFloat("LASTPOSX"), -1.5f);
+  EXPECT_EQ(Settings::GetString("CUR_MAP_SCENE"), "MapScene_World2");
+  EXPECT_EQ(&Settings::Store(), &Settings::Store());
+  EXPECT_EQ(Settings::Store().Folder(), dir);
+  Settings::DeleteKey("MAX_UNLOCK");
+  EXPECT_FALSE(Settings::HasKey("MAX_UNLOCK"));
+  EXPECT_TRUE(Settings::Save());
+  Settings::DeleteAll();
+  Settings::Close();
+  Settings::Open(dir);
+  EXPECT_TRUE(Settings::Store().All().empty());
+}
+
+TEST_F(SettingsStoreTest, FacadeBeforeOpenKeepsValuesInMemoryOnly) {
+  Settings::Close();
+  EXPECT_FALSE(Settings::IsOpen());
+  Settings::SetInt("SOUND", 0);
+  EXPECT_EQ(Settings::GetInt("SOUND", 1), 0);
+  EXPECT_TRUE(Settings::Save());
+  EXPECT_TRUE(Logged("memory only"));
+
+  Settings::Open(dir);
+  EXPECT_EQ(Settings::GetInt("SOUND", 1), 1);
+}
+
+// Shared with the killed child: what it was about to store and what it knows is durable.
+struct CrashShared {
+  std::atomic<int> attempted;
+  std::atomic<int> committed;
+  std::atomic<int> failures;
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Large enough that a kill often lands mid-write; holds NULs, commas and newlines.
+std::string Blob(int counter) {
+  std::string blob(150000 + static_cast<std::size_t>(counter % 4096), '\0');
+  for (std::size_t i = 0; i < blob.size(); ++i)
+    blob[i] = static_cast<char>((static_cast<std::size_t>(counter) * 131 + i * 7) % 251);
+  return blob;
+}
+
+[[noreturn]] void RunWriterUntilKilled(const fs::path& folder, bool explicitSaves, CrashShared& shared) {
+  try {
+    SettingsStore store(folder);
+    int counter = store.GetInt("counter", 0);
+    if (store.GetString("blob") != (counter == 0 ? std::string() : Blob(counter))) ++shared.failures;
+    for (;;) {
+      ++counter;
+      shared.attempted = counter;
+      store.SetInt("counter", counter);
+      store.SetString("blob", Blob(counter));
+      if (explicitSaves || counter % 3 == 0) {
+        if (!store.Save()) ++shared.failures;
+        shared.committed = counter;
+      } else {
+        store.EndFrame();
+      }
+    }
+  } catch (...) {
+    ++shared.failures;
+  }
+  ::_exit(1);
+}
+
+TEST_F(SettingsStoreTest, KilledWriterAlwaysLeavesOneWholeGeneration) {
+  void* memory =
+      ::mmap(nullptr, sizeof(CrashShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  auto* shared = new (memory) CrashShared{};
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> killDelayUs(0, 15000);
+  int lastLoaded = 0;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    shared->attempted = -1;
+    shared->committed = -1;
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) RunWriterUntilKilled(dir, round % 2 == 0, *shared);
+
+    // Let it commit once, then kill it at a random moment of its loop.
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (shared->committed < 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(100us);
+    std::this_thread::sleep_for(std::chrono::microseconds(killDelayUs(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself";
+    const int committed = shared->committed;
+    const int attempted = shared->attempted;
+    ASSERT_GE(committed, 1);
+
+    SettingsStore store(dir);
+    const int counter = store.GetInt("counter", -1);
+    EXPECT_GE(counter, committed) << "a finished Save was lost";
+    EXPECT_LE(counter, attempted);
+    EXPECT_GE(counter, lastLoaded);
+    EXPECT_TRUE(store.GetString("blob") == Blob(counter)) << "counter and blob from different saves";
+    lastLoaded = counter;
+  }
+  EXPECT_EQ(shared->failures.load(), 0);
+  EXPECT_TRUE(BadContents(dir).empty());
+  // The only thing a kill may leave to report: the one between the two renames.
+  for (const std::string& line : problems)
+    EXPECT_NE(line.find("previous generation"), std::string::npos) << line;
+  ::munmap(memory, sizeof(CrashShared));
+}
+
+}  // namespace
