@@ -10,6 +10,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 #include "platform/res/Resources.h"
 #include "platform/store/Settings.h"
 
@@ -37,6 +38,7 @@ Harness::Harness(Options options) {
   Device::SetUrlOpener([](const std::string&) { return true; });  // never launch a browser from tests
   auto& hooks = Engine::GetHooks();
   hooks.readInput = [] { Input::BeginFrame(); };
+  Renderer::InstallHooks();  // recorded draw list and pointer dispatch, as on the desktop
   hooks.endOfFrame.clear();
   if (options.openSettings) {
     Settings::Open(dataDir_);

@@ -1,0 +1,31 @@
+#pragma once
+// A 2D hit area, box or circle, around its object's position. The pointer system presses the
+// topmost one under the pointer; Physics2D answers point tests in world units.
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+class HitArea : public Component {
+ public:
+  HitArea() { ticks_ = false; }
+  enum class Shape { Box, Circle };
+  /// Default box.
+  Shape shape = Shape::Box;
+  /// Box size in local units (scaled with the object). Default 1 × 1.
+  Vector2 size{1.f, 1.f};
+  /// Circle radius in local units (scaled by the larger of the object's x/y scales). Default 0.5.
+  float radius = 0.5f;
+  /// Centre relative to the object, in local units. Default none.
+  Vector2 offset;
+
+  /// Whether a world point lies inside (ignores the enabled flag).
+  bool OverlapPoint(Vector2 world) const;
+};
+
+namespace Physics2D {
+/// The topmost active, enabled hit area under a world point (nearest in draw order), or nullptr.
+HitArea* OverlapPoint(Vector2 world);
+/// Every active, enabled hit area under the point, nearest first.
+std::vector<HitArea*> OverlapPointAll(Vector2 world);
+}  // namespace Physics2D
