@@ -1,0 +1,36 @@
+#pragma once
+// Holder of the play in progress: the mode, the level record and the running score.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "progress/Player.h"
+
+class Text;
+
+class PLayerInfo : public Component {
+ public:
+  /// The live instance of the play scene.
+  inline static PLayerInfo* Info = nullptr;
+  /// The level being played: the list's own record in level mode, a fresh one in classic mode.
+  inline static std::shared_ptr<Player> MapPlayer = std::make_shared<Player>();
+  /// 1 level mode, 0 classic mode. Default 1.
+  inline static uint8_t MODE = 1;
+  /// Copy of MapPlayer's background taken when the play scene starts.
+  inline static int BACKGROUND = 0;
+  /// Settings key of the best classic score.
+  inline static const std::string KEY_CLASSIC_HISCORE = "classichightscore";
+
+  /// The running score of this play.
+  int Score = 0;
+  /// Text showing the level number.
+  Ref<Text> textlv;
+
+  /// Registers the instance and copies the background number.
+  void Awake() override;
+  /// Score 0, and the score labels get the level, the best and 0.
+  void Start() override;
+  void OnDestroy() override;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// The home screen: play the world map or classic mode.
+void BuildHomeScene();

@@ -1,0 +1,44 @@
+#pragma once
+// The effects player, surviving scene loads: one clip per effect, played once over whatever
+// is playing.
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+struct AudioClip;
+class AudioSource;
+
+class SoundController : public Component {
+ public:
+  /// The one live instance.
+  inline static SoundController* Sound = nullptr;
+  /// Clips by index: 0 click, 1 jewel crash, 2 lock, 3 ice, 4 win, 5 lose, 6 star in, 7 fire,
+  /// 8 gun, 9 boom.
+  std::vector<std::shared_ptr<AudioClip>> SoundClips;
+  /// Jewel-crash clips raised one step per combo match; entry 0 is SoundClips[1].
+  std::vector<std::shared_ptr<AudioClip>> ComboClips;
+  /// The player of the effects.
+  AudioSource* audiosource = nullptr;
+
+  /// Keeps the first copy across scene loads (later copies remove themselves), makes the clips
+  /// and applies the stored "SOUND" switch.
+  void Awake() override;
+  void OnDestroy() override;
+
+  void SoundON();
+  void SoundOFF();
+  void Click();
+  void JewelCrash();
+  void LockCrash();
+  void IceCrash();
+  void Win();
+  void Lose();
+  void StarIn();
+  void Fire();
+  void Gun();
+  void Boom();
+
+ private:
+  void PlayClip(int index);
+};
