@@ -1,7 +1,8 @@
 #pragma once
 // The game's two analytics channels: named events with string parameters and a user property,
-// and progression and design events. Nothing is sent anywhere on the desktop: each call
-// becomes one log line starting "analytics: ", which the tests read.
+// and progression and design events. Nothing is sent anywhere on the desktop: each call is
+// logged and kept in Recorded() ("event kav_AT_SCENE_PLAY", "progression start Level 12",
+// "design LEVEL_ERROR_LOG:Level_57"), which the tests read.
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,14 @@ class Analytics {
   static void InitProgression();
   /// A progression event ("Level 12").
   static void ProgressionEvent(ProgressionStatus status, const std::string& progression);
+  /// Progression start ("Level 12").
+  static void ProgressionStart(const std::string& progression) { ProgressionEvent(ProgressionStatus::Start, progression); }
   /// A free-form design event.
   static void DesignEvent(const std::string& event);
+  /// Every call of this run as text, in order ("event kav_level_7_pass",
+  /// "event AND_LevelComplete_WIN Version=1.0 Complete_Level=Win_level_7 Devices_Model=…",
+  /// "property Player_Current_Screen=AND_HomeScene", "progression complete Level 7").
+  static const std::vector<std::string>& Recorded();
+  /// Forgets the recorded calls (tests).
+  static void ClearRecorded();
 };

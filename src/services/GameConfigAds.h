@@ -56,6 +56,11 @@ class GameConfigAds : public Component {
   void AnalyticLogEvent_LOSE(int iLevel);
   /// Sets "Player_Current_Screen" from the active scene (and the level in the play scene).
   void AnalyticHitScreen();
+
+  /// Every ad request of this run as text, in order ("interstitial Win", "banner show",
+  /// "banner hide", "reward unavailable"); the tests read it.
+  static const std::vector<std::string>& Recorded();
+  static void ClearRecorded();
 };
 
 /// Name of a place as logged ("Win").
