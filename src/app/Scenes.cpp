@@ -1,0 +1,5 @@
+#include "app/Scenes.h"
+
+#include "app/PlaceholderScene.h"
+
+void RegisterScenes() { RegisterPlaceholderScene(); }

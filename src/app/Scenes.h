@@ -1,0 +1,8 @@
+#pragma once
+// Every scene the desktop game can show, registered by name.
+
+/// The scene shown when no --scene is given.
+inline constexpr const char* kFirstScene = "Showcase";
+
+/// Registers the scenes with the scene manager.
+void RegisterScenes();

@@ -1,0 +1,159 @@
+// The desktop game.
+#include <charconv>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Scenes.h"
+#include "platform/backend/sdl/SdlApp.h"
+#include "platform/device/Paths.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/res/Resources.h"
+#include "platform/store/Settings.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: lustrane [options]\n"
+    "  --help                 show this help and exit\n"
+    "  --version              show the version and exit\n"
+    "  --windowed             open in a window, not maximised\n"
+    "  --fullscreen           open fullscreen\n"
+    "  --data-dir DIR         keep settings and the log in DIR\n"
+    "  --resources DIR        look for resources in DIR first\n"
+    "  --seed N               seed the game's random generator\n"
+    "  --scene NAME           start in scene NAME\n"
+    "  --size WxH             window size in points (screenshots: pixels)\n"
+    "  --pixel-ratio R        pixels per point for screenshots (default 1)\n"
+    "  --screenshot FILE      run without a window and write the last frame as PNG\n"
+    "  --frames N             frames to run for a screenshot (default 1)\n";
+
+struct Args {
+  SdlApp::Options app;
+  std::string dataDir, resources, scene = kFirstScene;
+  bool haveSeed = false;
+  uint64_t seed = 0;
+};
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseSize(std::string_view s, int& w, int& h) {
+  size_t x = s.find('x');
+  if (x == std::string_view::npos) return false;
+  return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+// Returns -1 to go on, otherwise the exit code.
+int Parse(int argc, char** argv, Args& a) {
+  std::vector<std::string_view> v(argv + 1, argv + argc);
+  for (size_t i = 0; i < v.size(); ++i) {
+    std::string_view opt = v[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= v.size()) {
+        std::fprintf(stderr, "lustrane: %.*s needs a value\n", static_cast<int>(opt.size()), opt.data());
+        return false;
+      }
+      out = v[++i];
+      return true;
+    };
+    std::string_view val;
+    if (opt == "--help" || opt == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (opt == "--version") {
+      std::printf("lustrane %s\n", LUSTRANE_VERSION);
+      return 0;
+    } else if (opt == "--windowed") {
+      a.app.windowed = true;
+      a.app.fullscreen = false;
+    } else if (opt == "--fullscreen") {
+      a.app.fullscreen = true;
+    } else if (opt == "--data-dir") {
+      if (!value(val)) return 2;
+      a.dataDir = val;
+    } else if (opt == "--resources") {
+      if (!value(val)) return 2;
+      a.resources = val;
+    } else if (opt == "--seed") {
+      if (!value(val)) return 2;
+      if (!ParseNumber(val, a.seed)) {
+        std::fprintf(stderr, "lustrane: --seed wants a whole number\n");
+        return 2;
+      }
+      a.haveSeed = true;
+    } else if (opt == "--scene") {
+      if (!value(val)) return 2;
+      a.scene = val;
+    } else if (opt == "--size") {
+      if (!value(val)) return 2;
+      if (!ParseSize(val, a.app.width, a.app.height)) {
+        std::fprintf(stderr, "lustrane: --size wants WxH, e.g. 540x960\n");
+        return 2;
+      }
+    } else if (opt == "--pixel-ratio") {
+      if (!value(val)) return 2;
+      std::string s(val);
+      char* end = nullptr;
+      float r = std::strtof(s.c_str(), &end);
+      if (end == s.c_str() || *end || !(r >= 0.25f && r <= 8.f)) {
+        std::fprintf(stderr, "lustrane: --pixel-ratio wants a number between 0.25 and 8\n");
+        return 2;
+      }
+      a.app.pixelRatio = r;
+    } else if (opt == "--screenshot") {
+      if (!value(val)) return 2;
+      a.app.screenshot = val;
+    } else if (opt == "--frames") {
+      if (!value(val)) return 2;
+      if (!ParseNumber(val, a.app.frames) || a.app.frames < 1) {
+        std::fprintf(stderr, "lustrane: --frames wants a positive number\n");
+        return 2;
+      }
+    } else {
+      std::fprintf(stderr, "lustrane: unknown option %.*s\n%s", static_cast<int>(opt.size()), opt.data(), kUsage);
+      return 2;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args;
+  if (int code = Parse(argc, argv, args); code >= 0) return code;
+
+  if (!args.dataDir.empty()) Paths::SetDataDir(args.dataDir);
+  Log::SetFile(Paths::DataDir() / "lustrane.log");
+  if (!args.resources.empty()) {
+    auto path = Resources::DefaultSearchPath();
+    path.insert(path.begin(), args.resources);
+    Resources::SetSearchPath(path);
+  }
+  Settings::Open(Paths::DataDir());
+  Random::InitState(args.haveSeed ? args.seed : std::random_device{}());
+
+  RegisterScenes();
+  if (!SceneManager::Exists(args.scene)) {
+    std::fprintf(stderr, "lustrane: no scene named %s\n", args.scene.c_str());
+    Settings::Close();
+    return 2;
+  }
+  SdlApp app(args.app);
+  if (!app.Init()) {
+    Settings::Close();
+    return 1;
+  }
+  // Build the first scene now, so even a one-frame screenshot shows it.
+  SceneManager::LoadScene(args.scene);
+  SceneManager::ApplyPendingLoad();
+  return app.Run();
+}

@@ -1,0 +1,238 @@
+#include "platform/backend/sdl/SdlApp.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/store/Settings.h"
+
+namespace {
+constexpr int kDefaultW = 540, kDefaultH = 960;
+constexpr double kFrame = 1.0 / 60.0;
+}  // namespace
+
+SdlApp::SdlApp(Options options) : opt_(std::move(options)) {}
+
+SdlApp::~SdlApp() { Shutdown(); }
+
+bool SdlApp::Init() {
+  bool shot = !opt_.screenshot.empty();
+  // Screenshots need no display; any event pump will do.
+  if (shot && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen,dummy");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    Log::Error(std::string("SDL: no video: ") + SDL_GetError());
+    return false;
+  }
+  sdlInited_ = true;
+  if (TTF_Init() != 0) Log::Warn(std::string("SDL: no font engine: ") + TTF_GetError());
+  IMG_Init(IMG_INIT_PNG);
+
+  if (shot) {
+    int w = opt_.width > 0 ? opt_.width : kDefaultW, h = opt_.height > 0 ? opt_.height : kDefaultH;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdlRenderer_) {
+      Log::Error(std::string("SDL: no offscreen renderer: ") + SDL_GetError());
+      return false;
+    }
+    software_ = true;
+    Screen::width = w;
+    Screen::height = h;
+    Screen::pixelRatio = opt_.pixelRatio > 0.f ? opt_.pixelRatio : 1.f;
+    input_.SetMetrics(w, h, w, h);
+  } else {
+    int w = opt_.width > 0 ? opt_.width : Settings::GetInt("window.width", kDefaultW);
+    int h = opt_.height > 0 ? opt_.height : Settings::GetInt("window.height", kDefaultH);
+    // Keep a remembered size on the screen we have now.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      w = std::min(w, usable.w);
+      h = std::min(h, usable.h);
+    }
+    w = std::max(w, 240);
+    h = std::max(h, 320);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else if (!opt_.windowed && Settings::GetInt("window.maximized", 0) != 0) flags |= SDL_WINDOW_MAXIMIZED;
+    window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+      Log::Error(std::string("SDL: no window: ") + SDL_GetError());
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 240, 320);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) {
+      Log::Warn(std::string("SDL: no accelerated renderer, drawing in software: ") + SDL_GetError());
+      sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      software_ = true;
+    }
+    if (!sdlRenderer_) {
+      Log::Error(std::string("SDL: no renderer: ") + SDL_GetError());
+      return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) {
+      vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+      software_ = software_ || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+      Log::Info(std::string("SDL: renderer ") + info.name + (vsync_ ? ", vsync" : ""));
+    }
+    UpdateMetrics();
+  }
+  renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+  renderer_->present = !shot;
+  Renderer::SetBackend(renderer_.get());
+
+  if (opt_.audio && !shot) audio_.Open();
+
+  auto& hooks = Engine::GetHooks();
+  hooks.readInput = [this] {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    Input::BeginFrame();
+  };
+  Renderer::InstallHooks();
+  hooks.endOfFrame.push_back([] { Settings::EndFrame(); });
+  return true;
+}
+
+void SdlApp::UpdateMetrics() {
+  if (!window_) return;
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph) != 0) {
+    pw = ww;
+    ph = wh;
+  }
+  Screen::width = std::max(pw, 1);
+  Screen::height = std::max(ph, 1);
+  Screen::pixelRatio = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.f;
+  input_.SetMetrics(ww, wh, pw, ph);
+}
+
+void SdlApp::RememberWindow() {
+  if (!window_) return;
+  Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED)) return;
+  bool maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+  Settings::SetInt("window.maximized", maximized ? 1 : 0);
+  if (maximized) return;  // keep the size to restore to
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w > 0 && h > 0) {
+    Settings::SetInt("window.width", w);
+    Settings::SetInt("window.height", h);
+  }
+}
+
+void SdlApp::HandleEvent(const SDL_Event& e) {
+  if (input_.Handle(e)) return;
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      Device::NotifyPause();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdateMetrics();
+          RememberWindow();
+          break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          UpdateMetrics();
+          RememberWindow();
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          input_.ReleaseHeld();
+          Device::NotifyPause();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          input_.ReleaseHeld();
+          Device::NotifyPause();
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          quit_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool SdlApp::SaveScreenshot(const std::string& file) {
+  if (!surface_) return false;
+  if (IMG_SavePNG(surface_, file.c_str()) != 0) {
+    Log::Error("screenshot: cannot write " + file + ": " + IMG_GetError());
+    return false;
+  }
+  Log::Info("screenshot: " + file);
+  return true;
+}
+
+int SdlApp::Run() {
+  int code = 0;
+  if (!opt_.screenshot.empty()) {
+    // Fixed frame steps, so a screenshot shows the same moment every run.
+    for (int i = 0; i < std::max(opt_.frames, 1) && !quit_; ++i) Engine::Frame(kFrame);
+    code = SaveScreenshot(opt_.screenshot) ? 0 : 1;
+  } else {
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    double delta = kFrame;
+    while (!quit_ && !Device::QuitRequested()) {
+      Engine::Frame(delta);
+      Uint64 now = SDL_GetPerformanceCounter();
+      double spent = static_cast<double>(now - last) / static_cast<double>(freq);
+      // Without vsync (software, or a hidden window) hold the loop near 60 frames a second.
+      bool hidden = window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+      if ((!vsync_ || hidden) && spent < kFrame) {
+        SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
+        now = SDL_GetPerformanceCounter();
+        spent = static_cast<double>(now - last) / static_cast<double>(freq);
+      }
+      last = now;
+      delta = spent;
+    }
+  }
+  // The quit moment: the game stores what it must, then the store is written out and closed.
+  Device::NotifyQuit();
+  Settings::Close();
+  Shutdown();
+  return code;
+}
+
+void SdlApp::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  auto& hooks = Engine::GetHooks();
+  hooks.readInput = nullptr;
+  hooks.draw = nullptr;
+  if (Renderer::Backend() == renderer_.get()) Renderer::SetBackend(nullptr);
+  renderer_.reset();
+  audio_.Close();
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  sdlRenderer_ = nullptr;
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlInited_) {
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    sdlInited_ = false;
+  }
+}

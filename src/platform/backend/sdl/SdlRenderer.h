@@ -1,0 +1,41 @@
+#pragma once
+// Presents the engine's draw list with an SDL renderer: sprites from the art cache with tint,
+// alpha, rotation and fill amounts, texts from the text cache, plain filled boxes.
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/backend/sdl/ArtCache.h"
+#include "platform/backend/sdl/TextCache.h"
+#include "platform/render/Renderer.h"
+
+class SdlRenderer : public RenderBackend {
+ public:
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  /// Clears, draws every command in order and presents (unless `present` is off).
+  void Present(const std::vector<DrawCommand>& list, Color clear) override;
+  /// Draws the commands without clearing or presenting.
+  void Draw(const std::vector<DrawCommand>& list);
+  Vector2 MeasureText(const std::string& text, int fontPx, bool bold) override;
+
+  /// Calls SDL_RenderPresent after drawing. Default on.
+  bool present = true;
+  ArtCache& art() { return art_; }
+  TextCache& text() { return text_; }
+  SDL_Renderer* sdl() const { return renderer_; }
+
+ private:
+  void DrawSprite(const DrawCommand& c);
+  void DrawText(const DrawCommand& c);
+  void DrawFill(const DrawCommand& c);
+  void DrawRadial(const DrawCommand& c, SDL_Texture* tex);
+  void DrawQuad(const DrawCommand& c, SDL_FRect box);
+  SDL_Renderer* renderer_;
+  ArtCache art_;
+  TextCache text_;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> idx_;
+};
