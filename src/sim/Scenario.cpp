@@ -1,0 +1,235 @@
+#include "sim/Scenario.h"
+
+#include <algorithm>
+#include <cmath>
+
+using nlohmann::json;
+
+namespace {
+
+const json& Need(const json& obj, const char* key, const std::string& where) {
+  auto it = obj.find(key);
+  if (it == obj.end()) throw ScenarioError(where.empty() ? std::string(key) : where + "." + key, "missing");
+  return *it;
+}
+
+int Int(const json& v, const std::string& where, int lo, int hi) {
+  if (!v.is_number_integer()) throw ScenarioError(where, "must be a whole number");
+  auto x = v.get<long long>();
+  if (x < lo || x > hi) throw ScenarioError(where, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+  return static_cast<int>(x);
+}
+
+float Num(const json& v, const std::string& where, double lo, double hi) {
+  if (!v.is_number()) throw ScenarioError(where, "must be a number");
+  double x = v.get<double>();
+  if (!std::isfinite(x) || x < lo || x > hi) throw ScenarioError(where, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+  return static_cast<float>(x);
+}
+
+std::string Str(const json& v, const std::string& where) {
+  if (!v.is_string()) throw ScenarioError(where, "must be a string");
+  return v.get<std::string>();
+}
+
+std::vector<std::string> Rows(const json& v, const std::string& where) {
+  if (!v.is_array() || v.size() != 9) throw ScenarioError(where, "must be nine strings, top row first");
+  std::vector<std::string> rows;
+  for (size_t i = 0; i < v.size(); ++i) rows.push_back(Str(v[i], where + "[" + std::to_string(i) + "]"));
+  return rows;
+}
+
+// Board tokens: ".", "?", "0".."6" with an optional power suffix b/r/c/t, "M", "S".
+bool BoardToken(const std::string& t) {
+  if (t == "." || t == "?" || t == "M" || t == "S") return true;
+  if (t.empty() || t[0] < '0' || t[0] > '6') return false;
+  return t.size() == 1 || (t.size() == 2 && std::string("brct").find(t[1]) != std::string::npos);
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == sep) {
+      out.push_back(cur);
+      cur.clear();
+    } else if (c != ' ') {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+std::vector<std::string> Tokens(const std::string& row) {
+  // Board rows may separate tokens by spaces or commas.
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : row) {
+    if (c == ' ' || c == ',') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+std::array<float, 4> Coords(const json& v, const std::string& where, size_t n, bool cells) {
+  if (!v.is_array() || v.size() != n) throw ScenarioError(where, "must be a list of " + std::to_string(n) + " numbers");
+  std::array<float, 4> xy{};
+  for (size_t i = 0; i < n; ++i) {
+    std::string w = where + "[" + std::to_string(i) + "]";
+    if (cells)
+      xy[i] = static_cast<float>(Int(v[i], w, 0, i % 2 == 0 ? 6 : 8));
+    else
+      xy[i] = Num(v[i], w, -100000, 100000);
+  }
+  return xy;
+}
+
+ScenarioStep ParseStep(const json& s, const std::string& where) {
+  if (!s.is_object() || s.empty()) throw ScenarioError(where, "must be an object with one action");
+  ScenarioStep st;
+  using K = ScenarioStep::Kind;
+  if (s.contains("frames")) {
+    st.kind = K::Frames;
+    st.frames = Int(s["frames"], where + ".frames", 0, 10'000'000);
+  } else if (s.contains("seconds")) {
+    st.kind = K::Seconds;
+    st.seconds = Num(s["seconds"], where + ".seconds", 0, 1e6);
+  } else if (s.contains("until")) {
+    st.kind = K::Until;
+    st.until = Str(s["until"], where + ".until");
+    const auto& known = UntilConditions();
+    if (std::find(known.begin(), known.end(), st.until) == known.end())
+      throw ScenarioError(where + ".until", "unknown condition \"" + st.until + "\"");
+    st.maxSeconds = s.contains("max_seconds") ? Num(s["max_seconds"], where + ".max_seconds", 0, 1e6) : 60.f;
+  } else if (s.contains("board")) {
+    st.kind = K::Board;
+    st.board = Rows(s["board"], where + ".board");
+    for (size_t r = 0; r < 9; ++r) {
+      auto toks = Tokens(st.board[r]);
+      std::string w = where + ".board[" + std::to_string(r) + "]";
+      if (toks.size() != 7) throw ScenarioError(w, "must hold seven tokens");
+      for (auto& t : toks)
+        if (!BoardToken(t)) throw ScenarioError(w, "unknown token \"" + t + "\"");
+    }
+  } else if (s.contains("draws")) {
+    st.kind = K::Draws;
+    const json& d = s["draws"];
+    if (!d.is_array()) throw ScenarioError(where + ".draws", "must be a list of whole numbers");
+    for (size_t i = 0; i < d.size(); ++i)
+      st.draws.push_back(Int(d[i], where + ".draws[" + std::to_string(i) + "]", -1'000'000, 1'000'000));
+  } else if (s.contains("values")) {
+    st.kind = K::Values;
+    const json& d = s["values"];
+    if (!d.is_array()) throw ScenarioError(where + ".values", "must be a list of numbers");
+    for (size_t i = 0; i < d.size(); ++i)
+      st.values.push_back(Num(d[i], where + ".values[" + std::to_string(i) + "]", -1e9, 1e9));
+  } else if (s.contains("swipe")) {
+    st.kind = K::Swipe;
+    st.xy = Coords(s["swipe"], where + ".swipe", 4, true);
+  } else if (s.contains("swipe_px")) {
+    st.kind = K::SwipePx;
+    st.xy = Coords(s["swipe_px"], where + ".swipe_px", 4, false);
+  } else if (s.contains("tap")) {
+    st.kind = K::Tap;
+    st.xy = Coords(s["tap"], where + ".tap", 2, true);
+  } else if (s.contains("press")) {
+    st.kind = K::Press;
+    st.xy = Coords(s["press"], where + ".press", 2, true);
+  } else if (s.contains("release")) {
+    st.kind = K::Release;
+    st.xy = Coords(s["release"], where + ".release", 2, true);
+  } else if (s.contains("back")) {
+    st.kind = K::Back;
+    if (!s["back"].is_boolean()) throw ScenarioError(where + ".back", "must be true");
+  } else if (s.contains("button")) {
+    st.kind = K::Button;
+    st.name = Str(s["button"], where + ".button");
+  } else if (s.contains("dump")) {
+    st.kind = K::Dump;
+    st.name = Str(s["dump"], where + ".dump");
+    if (s.contains("prefs")) {
+      const json& p = s["prefs"];
+      if (!p.is_array()) throw ScenarioError(where + ".prefs", "must be a list of keys");
+      for (size_t i = 0; i < p.size(); ++i) st.prefs.push_back(Str(p[i], where + ".prefs[" + std::to_string(i) + "]"));
+    }
+  } else {
+    throw ScenarioError(where, "no known action (frames, seconds, until, board, draws, values, swipe, swipe_px, tap, "
+                               "press, release, back, button, dump)");
+  }
+  return st;
+}
+
+}  // namespace
+
+const std::vector<std::string>& UntilConditions() {
+  static const std::vector<std::string> c = {"playing", "settled", "win-screen", "lose-screen", "revive-offer"};
+  return c;
+}
+
+Scenario ParseScenario(const json& doc) {
+  if (!doc.is_object()) throw ScenarioError("(scenario)", "must be a JSON object");
+  Scenario sc;
+  if (doc.contains("mode")) {
+    sc.mode = Str(doc["mode"], "mode");
+    if (sc.mode != "level" && sc.mode != "classic") throw ScenarioError("mode", "must be \"level\" or \"classic\"");
+  }
+  if (doc.contains("level")) sc.level = Int(doc["level"], "level", 1, 5000);
+  if (doc.contains("seed")) {
+    const json& s = doc["seed"];
+    if (!s.is_number_integer() || (s.is_number_integer() && !s.is_number_unsigned() && s.get<long long>() < 0))
+      throw ScenarioError("seed", "must be a whole number of 0 or more");
+    sc.seed = s.get<uint64_t>();
+  }
+  if (doc.contains("map")) {
+    auto rows = Rows(doc["map"], "map");
+    for (size_t r = 0; r < rows.size(); ++r) {
+      auto codes = Split(rows[r], ',');
+      std::string w = "map[" + std::to_string(r) + "]";
+      if (codes.size() != 7) throw ScenarioError(w, "must hold seven comma-separated codes");
+      for (auto& c : codes) {
+        size_t used = 0;
+        try {
+          (void)std::stoi(c, &used);
+        } catch (...) {
+          used = 0;
+        }
+        if (c.empty() || used != c.size()) throw ScenarioError(w, "\"" + c + "\" is not a whole number");
+      }
+    }
+    sc.map = rows;
+  }
+  if (doc.contains("progress")) sc.progress = Str(doc["progress"], "progress");
+  if (doc.contains("prefs")) {
+    const json& p = doc["prefs"];
+    if (!p.is_object()) throw ScenarioError("prefs", "must be an object of key: value");
+    for (auto it = p.begin(); it != p.end(); ++it)
+      if (!it->is_string() && !it->is_number())
+        throw ScenarioError("prefs." + it.key(), "must be a number or a string");
+    sc.prefs = p;
+  }
+  const json& steps = Need(doc, "steps", "");
+  if (!steps.is_array()) throw ScenarioError("steps", "must be a list");
+  for (size_t i = 0; i < steps.size(); ++i) sc.steps.push_back(ParseStep(steps[i], "steps[" + std::to_string(i) + "]"));
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    static const std::vector<std::string> known = {"mode", "level", "seed", "map", "progress", "prefs", "steps", "comment"};
+    if (std::find(known.begin(), known.end(), it.key()) == known.end())
+      throw ScenarioError(it.key(), "unknown field");
+  }
+  return sc;
+}
+
+Scenario ParseScenarioText(const std::string& text) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw ScenarioError("(file)", std::string("not valid JSON: ") + e.what());
+  }
+  return ParseScenario(doc);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Scenario files: a map, a board, touches, waits and dumps, as one JSON object.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+/// A malformed scenario; `field` names where ("steps[3].swipe").
+struct ScenarioError : std::runtime_error {
+  std::string field;
+  ScenarioError(std::string f, const std::string& what) : std::runtime_error(f + ": " + what), field(std::move(f)) {}
+};
+
+struct ScenarioStep {
+  enum class Kind { Frames, Seconds, Until, Board, Draws, Values, Swipe, Tap, Press, Release, SwipePx, Back, Button, Dump };
+  Kind kind = Kind::Frames;
+  int frames = 0;
+  float seconds = 0.f;
+  std::string until;         // "playing", "settled", "win-screen", "lose-screen", "revive-offer"
+  float maxSeconds = 60.f;
+  std::vector<std::string> board;  // nine rows, top first
+  std::vector<int> draws;
+  std::vector<float> values;
+  std::array<float, 4> xy{};  // cells (x1, y1, x2, y2) or pixels for swipe_px; tap/press/release use two
+  std::string name;           // button object name, or dump label
+  std::vector<std::string> prefs;
+};
+
+struct Scenario {
+  std::string mode = "level";  // "level" or "classic"
+  int level = 1;
+  uint64_t seed = 1;
+  std::optional<std::vector<std::string>> map;  // nine rows of seven comma-separated codes
+  std::optional<std::string> progress;          // stored "DATA" before the run
+  nlohmann::json prefs = nlohmann::json::object();
+  std::vector<ScenarioStep> steps;
+};
+
+/// The conditions `until` knows.
+const std::vector<std::string>& UntilConditions();
+/// Reads a scenario; throws ScenarioError naming the field at fault.
+Scenario ParseScenario(const nlohmann::json& doc);
+/// Reads a scenario from text (JSON syntax errors name the field "(file)").
+Scenario ParseScenarioText(const std::string& text);
