@@ -13,7 +13,7 @@ class StarMove : public Component {
   bool actived = false;
 
   /// Starts the arrival sequence when the effect first becomes active.
-  void Start() override;
+  void OnEnable() override;
   void Update() override;
   /// Moves local x towards `x` at 6 units a second, snapping within 0.15.
   void MoveToX(float x);
@@ -21,4 +21,7 @@ class StarMove : public Component {
   void MoveToY(float y);
   /// The arrival sequence.
   Routine Arrival();
+
+ private:
+  bool arrivalStarted_ = false;
 };

@@ -15,7 +15,7 @@ class ButtonActionController : public Component {
   /// The one live instance, kept across scene loads.
   inline static ButtonActionController* Click = nullptr;
   /// Button looks: 0 music on, 1 music off, 2 sound on, 3 sound off.
-  std::vector<std::string> ButtonSprite = {"btn_music_on", "btn_music_off", "btn_sound_on", "btn_sound_off"};
+  std::vector<std::string> ButtonSprite = {"icon_music_on", "icon_music_off", "icon_sound_on", "icon_sound_off"};
 
   void Awake() override;
   void OnDestroy() override;

@@ -1,0 +1,7 @@
+#include "board/glass.h"
+
+#include "platform/anim/Animator.h"
+
+void glass::DisableAnimator() {
+  if (amin) amin->SetEnabled(false);
+}

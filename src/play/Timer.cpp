@@ -1,0 +1,340 @@
+#include "play/Timer.h"
+
+#include "board/EffectSpawner.h"
+#include "board/GameController.h"
+#include "board/JewelSpawner.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/store/Settings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Scrollbar.h"
+#include "play/TimerUpdate.h"
+#include "progress/DataLoader.h"
+#include "progress/PLayerInfo.h"
+#include "shell/ButtonActionController.h"
+#include "shell/SoundController.h"
+
+namespace {
+
+int State() { return GameController::action ? GameController::action->GameState : Timer::LOST; }
+
+void SetState(int s) {
+  if (GameController::action) GameController::action->GameState = s;
+}
+
+int Level() { return PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Level() : 1; }
+
+int& Score() {
+  static int none = 0;
+  return PLayerInfo::Info ? PLayerInfo::Info->Score : none;
+}
+
+void ClickSound() {
+  if (SoundController::Sound) SoundController::Sound->Click();
+}
+
+bool Shown(const Ref<GameObject>& obj) { return obj && obj->activeSelf(); }
+
+}  // namespace
+
+void Timer::Show(const Ref<GameObject>& obj, bool on) {
+  if (obj) obj->SetActive(on);
+}
+
+void Timer::Awake() { timer = this; }
+
+void Timer::OnDestroy() {
+  if (timer == this) timer = nullptr;
+}
+
+void Timer::Start() {
+  _time = GameTime;
+  if (Timebar) Timebar->fillAmount = 0.f;
+  if (m_pScrollBar) m_pScrollBar->SetValueWithoutNotify(0.f);
+  if (PLayerInfo::MODE == 1 && Level() == 1) StartCoroutine(IEShowMenuHelp());
+}
+
+Routine Timer::IEShowMenuHelp() {
+  co_await WaitForSeconds(1.8f);
+  Show(objMenuHelp, true);
+  Time::timeScale = 0.f;
+}
+
+void Timer::TimeTick(bool b) {
+  if (update) update->SetEnabled(b && PLayerInfo::MODE == 1);
+}
+
+void Timer::timebarprocess(float time) {
+  float f = _time > 0 ? time / _time : 0.f;
+  if (Timebar) Timebar->fillAmount = f;
+  if (m_pScrollBar) m_pScrollBar->SetValueWithoutNotify(f);
+}
+
+void Timer::Tick() {
+  if (GameTime > 0 && State() == PLAYING) {
+    GameTime -= Time::deltaTime;
+    timebarprocess(GameTime);
+    Show(objTimebarWarn, GameTime < 30.f);
+    return;
+  }
+  if (State() != PLAYING) return;
+  if (bIsRevived || PLayerInfo::MODE != 1) {
+    SetState(LOST);
+    GameTime = 0.f;
+    Lost();
+    if (update) update->SetEnabled(false);
+  } else {
+    bIsRevived = true;
+    Show(ReviveMenuUI, true);
+  }
+}
+
+// ---- Win ----------------------------------------------------------------------------------
+
+void Timer::Win() {
+  Show(NoSelect, true);
+  Show(objTimebarWarn, false);
+  if (TimerUpdate::Instance) TimerUpdate::Instance->bIsAllowUpdateTick = false;
+  StartCoroutine(IEShowTxLevelComplete());
+  Log::Info("WIN");
+}
+
+Routine Timer::IEShowTxLevelComplete() {
+  Show(objTxLevelComplete, true);
+  if (GameController::action) GameController::action->DisableSelector();
+  co_await WaitForSeconds(2.f);
+  StartCoroutine(IEExpAllSpecialJewels());
+}
+
+Routine Timer::IEExpAllSpecialJewels() {
+  Show(objTxLevelComplete, false);
+  JewelSpawner* sp = JewelSpawner::spawn;
+  if (!sp) {
+    StartCoroutine(IEShowTxBonusTime());
+    co_return;
+  }
+  JewelList list = sp->GetListSpecialJewels();
+  for (;;) {
+    bool bomb = false, lightning = false, magic = false;
+    for (const Ref<JewelObj>& j : list) {
+      if (!j) continue;
+      int p = j->jewel.JewelPower;
+      bomb |= p == GameController::BOOM;
+      lightning |= p == GameController::ROW_LIGHTING || p == GameController::COLLUMN_LIGHTING;
+      magic |= p == GameController::MAGIC;
+    }
+    // One pass over the list: entries of the given powers explode, one per frame.
+    auto pass = [](JewelList entries, int p1, int p2) -> Routine {
+      for (const Ref<JewelObj>& j : entries) {
+        if (j && (j->jewel.JewelPower == p1 || j->jewel.JewelPower == p2) && JewelSpawner::spawn &&
+            JewelSpawner::spawn->CheckJewelBelongList(j.get()))
+          j->Destroy();
+        co_await WaitForEndOfFrame();
+      }
+    };
+    if (magic) {
+      co_await pass(list, GameController::MAGIC, GameController::MAGIC);
+      co_await WaitForSeconds(1.5f);
+    }
+    if (bomb) {
+      co_await pass(list, GameController::BOOM, GameController::BOOM);
+      co_await WaitForSeconds(1.5f);
+    }
+    if (lightning) {
+      co_await pass(list, GameController::ROW_LIGHTING, GameController::COLLUMN_LIGHTING);
+      co_await WaitForSeconds(1.5f);
+      co_await WaitForSeconds(0.5f);
+    } else {
+      co_await WaitForSeconds(0.5f);
+    }
+    if (!JewelSpawner::spawn) break;
+    sp = JewelSpawner::spawn;
+    if (sp->JewelParent) {
+      std::vector<Ref<JewelObj>> loose;
+      for (int i = 0; i < sp->JewelParent->transform.childCount(); ++i)
+        if (auto* j = sp->JewelParent->transform.GetChild(i)->gameObject->GetComponent<JewelObj>()) loose.emplace_back(j);
+      for (const Ref<JewelObj>& j : loose)
+        if (j && !sp->CheckJewelBelongList(j.get()) && j) Destroy(j->gameObject);
+    }
+    list = sp->GetListSpecialJewels();
+    co_await WaitForSeconds(0.5f);
+    if (list.empty()) break;
+  }
+  StartCoroutine(IEShowTxBonusTime());
+}
+
+Routine Timer::IEShowTxBonusTime() {
+  Show(objTxBonusTime, true);
+  co_await WaitForSeconds(1.7f);
+  StartCoroutine(IETimeToScore());
+}
+
+Routine Timer::IETimeToScore() {
+  Show(objTxBonusTime, false);
+  float t = GameTime;
+  while (t >= 2) {
+    Score() += 1000;
+    if (EffectSpawner::effect) EffectSpawner::effect->SetScore(Score());
+    t -= 2;
+    timebarprocess(t);
+    co_await WaitForEndOfFrame();
+  }
+  Score() += static_cast<int>(t * 500);
+  timebarprocess(0);
+  co_await WaitForSeconds(0.05f);
+  if (EffectSpawner::effect) EffectSpawner::effect->SetScore(Score());
+  StartCoroutine(IEWin());
+}
+
+Routine Timer::IEWin() {
+  co_await WaitForSeconds(2.f);
+  SetState(WIN);
+  JewelObj* star = GameController::action ? GameController::action->JewelStar.get() : nullptr;
+  if (star && EffectSpawner::effect) EffectSpawner::effect->StarWinEffect(star->transform->position());
+  if (SoundController::Sound) SoundController::Sound->Win();
+  if (star && star->transform->childCount() > 0) star->transform->GetChild(0)->gameObject->SetActive(false);
+  if (!IsShowRateAtLevel()) {
+    ShowAdsNow(ShowAdsMenu::Win);
+    co_await WaitForEndOfFrame();
+  }
+  if (!Shown(WinUI)) Show(WinUI, true);
+}
+
+// ---- Loss ---------------------------------------------------------------------------------
+
+void Timer::Lost() {
+  // An offer still on screen would set the state back to PLAYING when it closes.
+  if (Shown(ReviveMenuUI)) Show(ReviveMenuUI, false);
+  SetState(LOST);
+  Show(NoSelect, true);
+  Show(objTimebarWarn, false);
+  if (EffectSpawner::effect) EffectSpawner::effect->SetScore(Score());
+  StartCoroutine(DisableAll());
+  if (SoundController::Sound) SoundController::Sound->Lose();
+  Log::Info("LOSE");
+}
+
+Routine Timer::DisableAll() {
+  DisableJewel(false);
+  ShowAdsNow(ShowAdsMenu::Lose);
+  co_await WaitForEndOfFrame();
+  if (!Shown(LoseUI)) Show(LoseUI, true);
+}
+
+// ---- Pause and navigation -----------------------------------------------------------------
+
+void Timer::Pause() {
+  ClickSound();
+  if (State() != PLAYING) return;
+  SetState(PAUSE);
+  Show(NoSelect, true);
+  Show(PauseUI, true);
+  Time::timeScale = 0.f;
+}
+
+void Timer::Resume() {
+  ClickSound();
+  if (State() != PAUSE) return;
+  SetState(PLAYING);
+  Time::timeScale = 1.f;
+  Show(NoSelect, false);
+  Show(PauseUI, false);
+}
+
+void Timer::Restart() {
+  if (!ButtonActionController::Click) return;
+  if (PLayerInfo::MODE == 1) {
+    Score() = 0;
+    ButtonActionController::Click->ArcadeScene(PLayerInfo::MapPlayer);
+  } else {
+    ButtonActionController::Click->ClassicScene(1);
+  }
+}
+
+void Timer::Home() {
+  if (ButtonActionController::Click) ButtonActionController::Click->SelectMap(PLayerInfo::MODE);
+}
+
+void Timer::Next() {
+  if (ButtonActionController::Click) ButtonActionController::Click->SelectMap(1);
+}
+
+void Timer::NextLevel_PlayScene() {
+  int L = Level();
+  if (L > 4999 || !ButtonActionController::Click) return;
+  if (static_cast<int>(DataLoader::MyData.size()) <= L) DataLoader::LoadLevelList();
+  if (static_cast<int>(DataLoader::MyData.size()) <= L) return;
+  ButtonActionController::Click->ArcadeScene(DataLoader::MyData[L]);
+}
+
+void Timer::Music(Button* button) {
+  if (ButtonActionController::Click) ButtonActionController::Click->BMusic(button);
+}
+
+void Timer::Sound(Button*) {}
+
+// ---- Classic mode -------------------------------------------------------------------------
+
+void Timer::ScoreBarProcess(int score) {
+  ScoreStack += score;
+  if (!startplus) {
+    startplus = true;
+    StartCoroutine(IEScoreBarProcess());
+  }
+}
+
+Routine Timer::IEScoreBarProcess() {
+  const int target = Level() * ClassicBaseScore;
+  for (;;) {
+    if (ScoreStack < 1 || State() != PLAYING) break;
+    ScoreStack -= 10;
+    int s = Score() + 10;
+    if (s >= target) {
+      Score() = target;
+      break;
+    }
+    Score() = s;
+    float f = static_cast<float>(s) / static_cast<float>(target);
+    if (Timebar) Timebar->fillAmount = f;
+    if (m_pScrollBar) m_pScrollBar->SetValueWithoutNotify(f);
+    co_await NextFrame();
+  }
+  startplus = false;
+}
+
+void Timer::ClassicLvUp() {
+  SetState(WIN);
+  Show(NoSelect, true);
+  StartCoroutine(UpLevel());
+}
+
+Routine Timer::UpLevel() {
+  DisableJewel(true);
+  ShowAdsNow(ShowAdsMenu::UpLevel);
+  int L = Level();
+  if (GameConfigAds::m_instance) GameConfigAds::m_instance->AnalyticLogEvent_WIN(L);
+  co_await WaitForSeconds(1.f);
+  if (ButtonActionController::Click) ButtonActionController::Click->ClassicScene(L + 1);
+}
+
+void Timer::DisableJewel(bool b) {
+  JewelSpawner* sp = JewelSpawner::spawn;
+  if (!sp) return;
+  JewelObj* star = GameController::action ? GameController::action->JewelStar.get() : nullptr;
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
+      JewelObj* j = sp->JewelGribScript[x][y].get();
+      if (!j || (b && j == star)) continue;
+      if (j->jewel.JewelPower == 0) j->JewelDisable();
+    }
+}
+
+void Timer::ShowAdsNow(ShowAdsMenu eType) {
+  if (GameConfigAds::m_instance) GameConfigAds::m_instance->ShowInterstitialAds(eType);
+}
+
+bool Timer::IsShowRateAtLevel() {
+  if (Settings::GetInt("SetNerverRate", 0) == 1) return false;
+  int L = Level();
+  return L == 20 || (L > 20 && L % 100 == 0);
+}

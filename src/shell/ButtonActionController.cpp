@@ -1,0 +1,81 @@
+#include "shell/ButtonActionController.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/store/Settings.h"
+#include "platform/ui/Image.h"
+#include "progress/CameraMovement.h"
+#include "progress/PLayerInfo.h"
+#include "shell/SoundController.h"
+
+namespace {
+void ClickSound() {
+  if (SoundController::Sound) SoundController::Sound->Click();
+}
+}  // namespace
+
+void ButtonActionController::Awake() {
+  if (Click && Click != this) {
+    Destroy(gameObject);
+    return;
+  }
+  Click = this;
+  gameObject->DontDestroyOnLoad();
+}
+
+void ButtonActionController::OnDestroy() {
+  if (Click == this) Click = nullptr;
+}
+
+void ButtonActionController::ClassicScene(int level) {
+  ClickSound();
+  Time::timeScale = 1.f;
+  PLayerInfo::MODE = 0;
+  auto rec = std::make_shared<Player>();
+  rec->Level(level);
+  rec->Name = std::to_string(level);
+  rec->HightScore = Settings::GetInt(PLayerInfo::KEY_CLASSIC_HISCORE, 0);
+  PLayerInfo::MapPlayer = rec;
+  SceneManager::LoadScene("PlayScene");
+}
+
+void ButtonActionController::ArcadeScene(std::shared_ptr<Player> player) {
+  ClickSound();
+  Time::timeScale = 1.f;
+  PLayerInfo::MapPlayer = std::move(player);
+  PLayerInfo::MODE = 1;
+  StartCoroutine(GotoScreen("PlayScene"));
+}
+
+Routine ButtonActionController::GotoScreen(std::string screen) {
+  co_await NextFrame();
+  SceneManager::LoadScene(screen);
+}
+
+void ButtonActionController::SelectMap(int mode) {
+  ClickSound();
+  if (mode == 1)
+    SceneManager::LoadScene(Settings::GetString("CUR_MAP_SCENE", "MapScene"));
+  else
+    HomeScene();
+  CameraMovement::StarPointMoveIndex = -1;
+}
+
+void ButtonActionController::HomeScene() {
+  ClickSound();
+  Time::timeScale = 1.f;
+  SceneManager::LoadScene("HomeScene");
+}
+
+void ButtonActionController::setStatusMoveFromHome() { CameraMovement::pStatusMoveFrom = MOVE_FROM_HOME; }
+
+void ButtonActionController::BMusic(Button*) {
+  Settings::SetInt("MUSIC", Settings::GetInt("MUSIC", 0) != 1 ? 1 : 0);
+}
+
+void ButtonActionController::BSound(Image* image) {
+  bool wasOff = Settings::GetInt("SOUND", 0) == 1;
+  Settings::SetInt("SOUND", wasOff ? 0 : 1);
+  if (image && ButtonSprite.size() > 3) image->sprite = ButtonSprite[wasOff ? 2 : 3];
+}

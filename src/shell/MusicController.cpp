@@ -1,0 +1,48 @@
+#include "shell/MusicController.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
+#include "platform/engine/GameObject.h"
+#include "platform/store/Settings.h"
+
+void MusicController::Awake() {
+  if (Music && Music != this) {
+    Destroy(gameObject);
+    return;
+  }
+  Music = this;
+  gameObject->DontDestroyOnLoad();
+  if (MusicClips.empty())
+    for (const std::string& name : Synth::MusicNames())
+      MusicClips.push_back(std::make_shared<AudioClip>(Synth::Render(name)));
+  if (!audiosource) {
+    audiosource = gameObject->AddComponent<AudioSource>();
+    audiosource->loop = true;
+  }
+  // Until the home screen's audio buttons exist, the stored switch is applied here.
+  audiosource->mute = Settings::GetInt("MUSIC", 0) == 1;
+}
+
+void MusicController::OnDestroy() {
+  if (Music == this) Music = nullptr;
+}
+
+void MusicController::MusicON() {
+  if (audiosource) audiosource->mute = false;
+}
+
+void MusicController::MusicOFF() {
+  if (audiosource) audiosource->mute = true;
+}
+
+void MusicController::BG_menu() {
+  if (!audiosource || MusicClips.empty()) return;
+  audiosource->clip = MusicClips[0];
+  audiosource->Play();
+}
+
+void MusicController::BG_play() {
+  if (!audiosource || MusicClips.size() < 2) return;
+  audiosource->clip = MusicClips[1];
+  audiosource->Play();
+}

@@ -1,0 +1,65 @@
+#include "shell/SoundController.h"
+
+#include "board/EffectSpawner.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
+#include "platform/engine/GameObject.h"
+#include "platform/store/Settings.h"
+
+void SoundController::Awake() {
+  if (Sound && Sound != this) {
+    Destroy(gameObject);
+    return;
+  }
+  Sound = this;
+  gameObject->DontDestroyOnLoad();
+  if (SoundClips.empty())
+    for (const std::string& name : Synth::SoundNames())
+      SoundClips.push_back(std::make_shared<AudioClip>(Synth::Render(name)));
+  if (ComboClips.empty() && SoundClips.size() > 1) {
+    ComboClips.push_back(SoundClips[1]);
+    for (int step = 1; step <= Synth::kMaxComboStep; ++step)
+      ComboClips.push_back(std::make_shared<AudioClip>(Synth::RenderJewelBreak(step)));
+  }
+  if (!audiosource) audiosource = gameObject->AddComponent<AudioSource>();
+  // Until the home screen's audio buttons exist, the stored switch is applied here.
+  audiosource->mute = Settings::GetInt("SOUND", 0) == 1;
+}
+
+void SoundController::OnDestroy() {
+  if (Sound == this) Sound = nullptr;
+}
+
+void SoundController::SoundON() {
+  if (audiosource) audiosource->mute = false;
+}
+
+void SoundController::SoundOFF() {
+  if (audiosource) audiosource->mute = true;
+}
+
+void SoundController::PlayClip(int index) {
+  if (!audiosource || index < 0 || index >= static_cast<int>(SoundClips.size())) return;
+  audiosource->PlayOneShot(SoundClips[index]);
+}
+
+void SoundController::Click() { PlayClip(0); }
+
+void SoundController::JewelCrash() {
+  // The break chime climbs with the combo, so a chain is heard as well as seen.
+  int step = EffectSpawner::effect ? EffectSpawner::effect->ComboCount - 1 : 0;
+  if (audiosource && step > 0 && !ComboClips.empty()) {
+    audiosource->PlayOneShot(ComboClips[std::min<size_t>(step, ComboClips.size() - 1)]);
+    return;
+  }
+  PlayClip(1);
+}
+
+void SoundController::LockCrash() { PlayClip(2); }
+void SoundController::IceCrash() { PlayClip(3); }
+void SoundController::Win() { PlayClip(4); }
+void SoundController::Lose() { PlayClip(5); }
+void SoundController::StarIn() { PlayClip(6); }
+void SoundController::Fire() { PlayClip(7); }
+void SoundController::Gun() { PlayClip(8); }
+void SoundController::Boom() { PlayClip(9); }
