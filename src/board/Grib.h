@@ -1,0 +1,12 @@
+#pragma once
+// The board's 7 x 9 tables, indexed [x][y]: x = 0..6 left to right, y = 0..8 bottom to top.
+#include <array>
+
+inline constexpr int kGribColumns = 7;
+inline constexpr int kGribRows = 9;
+
+template <class T>
+using Grib = std::array<std::array<T, kGribRows>, kGribColumns>;
+
+/// Whether (x, y) lies on the 7 x 9 board.
+inline constexpr bool OnGrib(int x, int y) { return x >= 0 && x < kGribColumns && y >= 0 && y < kGribRows; }

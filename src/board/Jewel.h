@@ -1,0 +1,15 @@
+#pragma once
+// One jewel as the board logic sees it: colour or kind, slot, power.
+#include <cstdint>
+
+#include "platform/engine/Math.h"
+
+/// Plain data kept by a jewel's JewelObj.
+struct Jewel {
+  /// 0..6 colour (index into the jewel sprites), 8 magic jewel, 99 star jewel.
+  int32_t JewelType = 0;
+  /// (x, y) of the slot that holds the jewel, whole numbers.
+  Vector2 JewelPosition;
+  /// 0 plain; otherwise a GameController::Power value.
+  int32_t JewelPower = 0;
+};

@@ -1,0 +1,196 @@
+#include "board/Supporter.h"
+
+#include <string>
+
+#include "board/CellObj.h"
+#include "board/GameController.h"
+#include "board/GribManager.h"
+#include "board/JewelSpawner.h"
+#include "board/Ulti.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/Text.h"
+#include "services/GameConfigAds.h"
+
+namespace {
+JewelObj* SlotJewel(int x, int y) {
+  if (!JewelSpawner::spawn || !OnGrib(x, y)) return nullptr;
+  return JewelSpawner::spawn->JewelGribScript[x][y].get();
+}
+CellObj* CellAt(int x, int y) {
+  if (!GribManager::cell || !OnGrib(x, y)) return nullptr;
+  return GribManager::cell->GribCellObj[x][y].get();
+}
+void Show(GameObject* obj, bool on) {
+  if (obj) obj->SetActive(on);
+}
+bool Playing() { return GameController::action && GameController::action->GameState == 0; }
+}  // namespace
+
+void Supporter::Awake() {
+  sp = this;
+  updateHintText();
+}
+
+void Supporter::OnDestroy() {
+  if (sp == this) sp = nullptr;
+}
+
+void Supporter::Update() {
+  if (SP_DELAY > 0.f && Playing() && !isNomove) {
+    SP_DELAY -= Time::deltaTime;
+  } else if (!isNomove && Playing()) {
+    SP_DELAY = 5.0f;
+    isNoMoreMove();
+  }
+}
+
+// ---- Move search -----------------------------------------------------------------------
+
+bool Supporter::isNoMoreMove() {
+  StopSuggestionAnim();
+  AvaiableMove = {};
+  AvaiableObj = {};
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y) {
+      JewelObj* j = SlotJewel(x, y);
+      if (!j) continue;
+      if (CellObj* c = CellAt(x, y); !c || c->cell.CellEffect != 0) continue;
+      if (j->jewel.JewelType == 8) {
+        const int nx[4] = {x - 1, x + 1, x, x};
+        const int ny[4] = {y, y, y - 1, y + 1};
+        for (int i = 0; i < 4; ++i) {
+          JewelObj* n = SlotJewel(nx[i], ny[i]);
+          if (n && n->jewel.JewelType != 99) {
+            isNomove = false;
+            return true;  // the hint pair stays empty
+          }
+        }
+      }
+      obj = j;
+      Ref<JewelObj> r = MoveChecker(x, y, j);
+      if (r) {
+        AvaiableMove[0] = j->jewel.JewelPosition;
+        AvaiableObj[0] = SlotJewel(j->X(), j->Y());
+        AvaiableMove[1] = r->jewel.JewelPosition;
+        AvaiableObj[1] = SlotJewel(r->X(), r->Y());
+        isNomove = false;
+        return true;
+      }
+    }
+  isNomove = true;
+  return false;
+}
+
+std::vector<Vector2> Supporter::getListPos(int x, int y) {
+  std::vector<Vector2> out;
+  const int px[4] = {x, x, x + 1, x - 1};
+  const int py[4] = {y + 1, y - 1, y, y};
+  for (int i = 0; i < 4; ++i) {
+    CellObj* c = CellAt(px[i], py[i]);
+    if (c && c->cell.CellEffect == 0) out.emplace_back(static_cast<float>(px[i]), static_cast<float>(py[i]));
+  }
+  vtmplist = out;
+  return out;
+}
+
+Ref<JewelObj> Supporter::MoveChecker(int x, int y, JewelObj* jewel) {
+  if (!jewel) return {};
+  for (Vector2 p : getListPos(x, y)) {
+    JewelObj* there = SlotJewel(static_cast<int>(p.x), static_cast<int>(p.y));
+    if (there && there->jewel.JewelType == 8) return there;
+    const int type = jewel->jewel.JewelType;
+    JewelList l = Ulti::ListPlus(jewel->GetCollumn(p, type, nullptr), jewel->GetRow(p, type, nullptr), jewel);
+    // An empty partner slot (a cell below a lock) ends this jewel's test.
+    if (l.size() >= 3) return there;
+  }
+  return {};
+}
+
+void Supporter::RefreshTime() { SP_DELAY = 5.0f; }
+
+// ---- Hint button -----------------------------------------------------------------------
+
+void Supporter::PlaySuggestionAnim() {
+  if (m_iHintTime > 0) {
+    if (AvaiableObj[0] && AvaiableObj[1]) {
+      AvaiableObj[0]->JewelSuggesttion();
+      AvaiableObj[1]->JewelSuggesttion();
+      m_iHintTime = std::max(m_iHintTime - 1, 0);
+      updateHintText();
+    }
+  } else {
+    showRequestHintTimeTable();
+  }
+}
+
+void Supporter::StopSuggestionAnim() {
+  for (auto& j : AvaiableObj)
+    if (j) j->JewelStopSuggesttion();
+}
+
+void Supporter::updateHintText() {
+  if (textHint) textHint->text = std::to_string(m_iHintTime);
+}
+
+// ---- Hint-time offer -------------------------------------------------------------------
+
+void Supporter::showRequestHintTimeTable() {
+  Show(btnNo1, true);
+  Show(btnYes1, true);
+  Show(btnClose1, true);
+  Show(btnOK2, false);
+  Show(ImgContent, true);
+  Show(ImgFalse, false);
+  Show(ImgSkiped, false);
+  Show(ImgSuccess, false);
+  Show(objRequestHintTable, true);
+}
+
+void Supporter::ShowVideoAdsToGetHintTime() {
+  Show(objRequestHintTable, false);
+  GameConfigAds* ads = GameConfigAds::m_instance;
+  if (ads && ads->CheckAds_RewardAvailable()) {
+    Ref<Supporter> self(this);
+    ads->ShowRewardVideoAds(
+        [self] {
+          if (self) self->WatchVideoSuccessful();
+        },
+        [self] {
+          if (self) self->showResultNotifVideoAds_Skip();
+        });
+  } else {
+    showResultNotifVideoAds("false");
+  }
+}
+
+void Supporter::WatchVideoSuccessful() {
+  showResultNotifVideoAds("success");
+  m_iHintTime += 10;
+  updateHintText();
+}
+
+void Supporter::showResultNotifVideoAds(std::string strValue) {
+  Show(btnNo1, false);
+  Show(btnYes1, false);
+  Show(btnClose1, false);
+  Show(btnOK2, true);
+  struct Look { const char* value; bool isFalse, content, skiped, success; };
+  static const Look looks[] = {
+      {"false", true, false, false, false},
+      {"success", false, false, false, true},
+      {"skiped", false, false, true, false},
+      {"content", false, true, false, false},
+  };
+  for (const Look& l : looks)
+    if (strValue == l.value) {
+      Show(ImgFalse, l.isFalse);
+      Show(ImgContent, l.content);
+      Show(ImgSkiped, l.skiped);
+      Show(ImgSuccess, l.success);
+    }
+  Show(objRequestHintTable, true);
+}
+
+void Supporter::showResultNotifVideoAds_Skip() { showResultNotifVideoAds("skiped"); }
+void Supporter::showResultNotifVideoAds_False() { showResultNotifVideoAds("false"); }
+void Supporter::closeRequestHintTable() { Show(objRequestHintTable, false); }

@@ -1,0 +1,91 @@
+#include "board/Ulti.h"
+
+#include "board/JewelObj.h"
+#include "board/JewelSpawner.h"
+#include "platform/anim/Animation.h"
+#include "platform/engine/Time.h"
+#include "platform/render/HitArea.h"
+#include "platform/ui/RectTransform.h"
+
+JewelList Ulti::ListPlus(const JewelList& l1, const JewelList& l2, Ref<JewelObj> bonus) {
+  JewelList out;
+  out.reserve(l1.size() + l2.size() + 1);
+  for (auto it = l1.rbegin(); it != l1.rend(); ++it) out.push_back(*it);
+  if (bonus) out.push_back(bonus);
+  for (const auto& j : l2) out.push_back(j);
+  return out;
+}
+
+Routine Ulti::IEDrop(Ref<GameObject> obj, Vector2 NewPos, float speed) {
+  if (!obj) co_return;
+  Ref<JewelObj> jewel(obj->GetComponent<JewelObj>());
+  Ref<HitArea> collider(obj->GetComponent<HitArea>());
+  if (!jewel || !collider) co_return;
+  collider->SetEnabled(false);
+  jewel->isMove = true;
+  // The test comes before the step, so the jewel may end up to one step below the target.
+  while (obj && obj->transform.localPosition.y - NewPos.y > 0.1f) {
+    Vector3& p = obj->transform.localPosition;
+    p.y -= speed * Time::smoothDeltaTime;
+    co_await NextFrame();
+  }
+  if (!obj) co_return;
+  obj->transform.localPosition = Vector3(NewPos.x, NewPos.y, 0.f);
+  jewel->Bounce();
+  jewel->RuleChecker();
+  co_await WaitForSeconds(0.2f);
+  if (!obj || !jewel) co_return;
+  // A jewel its own landing matched has left the board: it must stay untouchable.
+  JewelSpawner* sp = JewelSpawner::spawn;
+  int x = jewel->X(), y = jewel->Y();
+  if (sp && OnGrib(x, y) && sp->JewelGribScript[x][y] == jewel.get()) collider->SetEnabled(true);
+  jewel->isMove = false;
+}
+
+namespace {
+// The one-shot "Moveto" clip: x and y straight to the target, the player switching itself off
+// when it arrives.
+void PlayMoveClip(GameObject* obj, Vector3 from, Vector3 to, float duration, bool holdZ, float z) {
+  Animation* anim = obj->GetComponent<Animation>();
+  if (!anim) anim = obj->AddComponent<Animation>();
+  anim->playAutomatically = false;
+  anim->SetEnabled(true);
+  AnimationClip clip("Moveto");
+  clip.Curve("", AnimProperty::LocalPositionX, {{0.f, from.x}, {duration, to.x}});
+  clip.Curve("", AnimProperty::LocalPositionY, {{0.f, from.y}, {duration, to.y}});
+  if (holdZ) clip.Curve("", AnimProperty::LocalPositionZ, {{0.f, z}, {duration, z}});
+  // The player must reach the target before it goes off, so the switch is a step at the end.
+  clip.SetPlayerEnabled(duration, false);
+  anim->AddClip(std::move(clip));
+  anim->Play("Moveto");
+}
+}  // namespace
+
+void Ulti::MoveTo(GameObject* obj, Vector3 NewPos, float duration) {
+  if (!obj) return;
+  obj->SetActive(true);
+  PlayMoveClip(obj, obj->transform.localPosition, NewPos, duration, false, 0.f);
+}
+
+void Ulti::MoveTo(GameObject* obj, Vector3 NewPos, float duration, float z) {
+  if (!obj) return;
+  PlayMoveClip(obj, obj->transform.localPosition, NewPos, duration, true, z);
+}
+
+void Ulti::MoveTo(GameObject* obj, Vector3 startpos, Vector3 NewPos, float duration, float z) {
+  if (!obj) return;
+  PlayMoveClip(obj, startpos, NewPos, duration, true, z);
+}
+
+UIRect Ulti::UIRectToScreenSpace(RectTransform* transform) {
+  UIRect r;
+  if (!transform) return r;
+  Vector3 p = transform->transform->position();
+  Vector3 s = transform->transform->lossyScale();
+  Vector2 size = transform->rectSize();
+  r.x = p.x;
+  r.y = p.y;
+  r.width = size.x * s.x;
+  r.height = size.y * s.y;
+  return r;
+}
