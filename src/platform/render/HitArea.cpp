@@ -40,7 +40,10 @@ void Collect(GameObject* obj, Vector2 world, std::vector<Hit>& out, size_t& seq)
     auto* area = dynamic_cast<HitArea*>(c.get());
     if (!area || !area->enabled() || area->destroyPending_ || !area->OverlapPoint(world)) continue;
     int layer = Renderer::SortingLayerIndex("Default"), order = 0;
-    if (auto* sr = obj->GetComponent<SpriteRenderer>()) {
+    if (!area->sortingLayer.empty()) {
+      layer = Renderer::SortingLayerIndex(area->sortingLayer);
+      order = area->sortingOrder;
+    } else if (auto* sr = obj->GetComponent<SpriteRenderer>()) {
       layer = Renderer::SortingLayerIndex(sr->sortingLayer);
       order = sr->sortingOrder;
     }

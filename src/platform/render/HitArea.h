@@ -1,6 +1,7 @@
 #pragma once
 // A 2D hit area, box or circle, around its object's position. The pointer system presses the
 // topmost one under the pointer; Physics2D answers point tests in world units.
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -18,6 +19,11 @@ class HitArea : public Component {
   float radius = 0.5f;
   /// Centre relative to the object, in local units. Default none.
   Vector2 offset;
+  /// Sorting layer for the point test when the object draws nothing: "" takes the object's
+  /// sprite renderer's layer and order, or "Default" without one. Default "".
+  std::string sortingLayer;
+  /// Order inside that layer, used with `sortingLayer`. Default 0.
+  int sortingOrder = 0;
 
   /// Whether a world point lies inside (ignores the enabled flag).
   bool OverlapPoint(Vector2 world) const;

@@ -10,6 +10,7 @@
 namespace PointerSystem {
 
 std::function<bool(Vector2 px)> uiTakesPointer;
+std::function<void()> uiFrame;
 
 namespace {
 Ref<GameObject> g_pressed;
@@ -27,6 +28,7 @@ void ForEachLiveComponent(GameObject* obj, F&& call) {
 }  // namespace
 
 void Dispatch() {
+  if (uiFrame) uiFrame();
   Vector2 px = Input::mousePosition.xy();
   if (Input::GetMouseButtonDown()) {
     g_pressed.reset();

@@ -11,6 +11,8 @@ namespace PointerSystem {
 /// Set by the UI: whether a UI element under this pixel point (y up) takes the pointer.
 /// Default none (nothing takes it).
 extern std::function<bool(Vector2 px)> uiTakesPointer;
+/// Set by the UI: its pointer work for the frame, run first in every Dispatch. Default none.
+extern std::function<void()> uiFrame;
 /// Dispatches this frame's press and release (the installed input hook calls this).
 void Dispatch();
 /// The object that took the current press, or nullptr.

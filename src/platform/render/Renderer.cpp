@@ -77,10 +77,11 @@ void AddSprite(const SpriteRenderer& sr, const GameObject& obj, const Affine& m,
   cmd.y = cy - h * 0.5f;
   cmd.w = w;
   cmd.h = h;
-  cmd.rotation = std::atan2(ey, ex) * 180.f / Mathf::PI;
-  cmd.color = sr.color;
-  // A negative determinant is a mirror; show it as a horizontal flip after the rotation.
+  // A negative determinant is a mirror: the art flips horizontally first, then turns, so the
+  // turn is that of the mirrored x axis.
   bool mirrored = (ex * fy - ey * fx) < 0.f;
+  cmd.rotation = (mirrored ? std::atan2(-ey, -ex) : std::atan2(ey, ex)) * 180.f / Mathf::PI;
+  cmd.color = sr.color;
   cmd.flipX = sr.flipX != mirrored;
   cmd.flipY = sr.flipY;
   cmd.layer = sr.sortingLayer;

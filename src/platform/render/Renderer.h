@@ -45,6 +45,10 @@ struct DrawCommand {
   bool flipX = false, flipY = false;
   /// Sorting layer name.
   std::string layer;
+  /// Drawn only inside this box (screen pixels, y down, top-left) when `clip` is set: the
+  /// viewport of a UI scroll area.
+  bool clip = false;
+  float clipX = 0.f, clipY = 0.f, clipW = 0.f, clipH = 0.f;
 };
 
 /// What presents the draw list.
