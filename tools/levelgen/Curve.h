@@ -1,0 +1,50 @@
+#pragma once
+// The difficulty curve: what each level number asks of the designer.
+#include <array>
+#include <string>
+
+namespace levelgen {
+
+inline constexpr int kLevels = 5000;
+inline constexpr int kWorldSize = 500;
+inline constexpr int kWorlds = 10;
+
+/// Knobs of the curve. The defaults are the shipped curve; the level simulator tunes them.
+struct CurveKnobs {
+  double worldStep = 0.075;   // difficulty added per world
+  double worldRamp = 0.20;    // difficulty gained from a world's first level to its last
+  double waveSize = 0.07;     // height of the slow wave
+  int wavePeriod = 30;        // levels per slow wave
+  double hardBump = 0.12;     // every tenth level is a hard one …
+  double breatherDip = 0.06;  // … and the level after it an easier one
+  int breaksMin = 3;          // layers to clear at difficulty 0 …
+  int breaksMax = 34;         // … and at difficulty 1
+  int iceMax = 12;            // ice at difficulty 1
+  int locksMax = 5;           // locks at difficulty 1
+};
+
+struct Target {
+  double difficulty = 0;  // 0 … 1
+  int breaks = 0;         // layers to clear (sum of type - 1)
+  int maxType = 2;        // deepest cell type
+  int ice = 0;
+  int locks = 0;
+  int complexity = 0;     // wanted outline complexity, 0 … 5
+  int maxComplexity = 0;
+  bool iceOnLayers = false;   // ice may cover a layered cell
+  bool lockOnLayers = false;  // a lock may sit on a layered cell
+  int lockTopRow = 0;         // locks stay at or below this row
+  int maxEmptyStart = 0;      // cells allowed to start empty below locks
+  std::string stage;          // what the level teaches or mixes
+};
+
+/// The target of level 1 … 5000.
+Target LevelTarget(int level, const CurveKnobs& knobs);
+
+/// Sets one knob by its field name ("breaksMax"); false for an unknown name.
+bool SetKnob(CurveKnobs& knobs, const std::string& name, double value);
+
+/// Name of world 1 … 10's theme.
+const char* WorldTheme(int world);
+
+}  // namespace levelgen
