@@ -1,0 +1,59 @@
+#include "platform/anim/AnimTarget.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace AnimTarget {
+
+Vector3 LocalPosition(const GameObject& obj) {
+  Vector3 p = obj.transform.localPosition;
+  if (auto* rt = obj.GetComponent<RectTransform>()) {
+    p.x = rt->anchoredPosition.x;
+    p.y = rt->anchoredPosition.y;
+  }
+  return p;
+}
+
+void SetLocalPosition(GameObject& obj, Vector3 p) {
+  if (auto* rt = obj.GetComponent<RectTransform>()) {
+    rt->anchoredPosition = {p.x, p.y};
+    obj.transform.localPosition.z = p.z;
+    rt->UpdateLayout();
+    return;
+  }
+  obj.transform.localPosition = p;
+}
+
+void SetLocalPositionAxis(GameObject& obj, int axis, float v) {
+  Vector3 p = LocalPosition(obj);
+  (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = v;
+  SetLocalPosition(obj, p);
+}
+
+Component* Graphic(const GameObject& obj) {
+  for (auto& c : obj.components()) {
+    Component* raw = c.get();
+    if (raw->destroyPending_) continue;
+    if (dynamic_cast<SpriteRenderer*>(raw) || dynamic_cast<Image*>(raw) || dynamic_cast<Text*>(raw)) return raw;
+  }
+  return nullptr;
+}
+
+float Alpha(const Component* g) {
+  if (auto* sr = dynamic_cast<const SpriteRenderer*>(g)) return sr->color.a;
+  if (auto* im = dynamic_cast<const Image*>(g)) return im->color.a;
+  if (auto* tx = dynamic_cast<const Text*>(g)) return tx->color.a;
+  return 1.f;
+}
+
+bool SetAlpha(Component* g, float a) {
+  if (auto* sr = dynamic_cast<SpriteRenderer*>(g)) { sr->color.a = a; return true; }
+  if (auto* im = dynamic_cast<Image*>(g)) { im->color.a = a; return true; }
+  if (auto* tx = dynamic_cast<Text*>(g)) { tx->color.a = a; return true; }
+  return false;
+}
+
+}  // namespace AnimTarget

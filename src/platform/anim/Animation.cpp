@@ -1,0 +1,61 @@
+#include "platform/anim/Animation.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+
+void Animation::AddClip(AnimationClip clip) {
+  for (auto& c : clips_)
+    if (c->name == clip.name) {
+      *c = std::move(clip);
+      // The playing clip changed under the playhead: start it over.
+      if (current_ == c->name) Play(current_);
+      return;
+    }
+  clips_.push_back(std::make_unique<AnimationClip>(std::move(clip)));
+}
+
+AnimationClip* Animation::GetClip(const std::string& name) {
+  for (auto& c : clips_)
+    if (c->name == name) return c.get();
+  return nullptr;
+}
+
+bool Animation::Play(const std::string& name) {
+  AnimationClip* clip = GetClip(name);
+  if (!clip) return false;
+  current_ = name;
+  head_.Restart();
+  playFrame_ = Time::frameCount;
+  // The time-0 pose shows at once; this may switch the player on (its enabled curve).
+  if (gameObject) clip->Sample(*gameObject, 0.f, this);
+  return true;
+}
+
+bool Animation::Play() { return !clips_.empty() && Play(clips_.front()->name); }
+
+void Animation::Stop() {
+  current_.clear();
+  head_.Restart();
+}
+
+bool Animation::IsPlaying(const std::string& name) const { return !current_.empty() && current_ == name; }
+
+bool Animation::isPlaying() const { return !current_.empty(); }
+
+void Animation::Sample(const std::string& name, float t) {
+  if (AnimationClip* clip = GetClip(name); clip && gameObject) clip->Sample(*gameObject, t, this);
+}
+
+void Animation::OnEnable() {
+  if (playAutomatically && current_.empty() && !clips_.empty()) Play();
+}
+
+void Animation::Update() {
+  if (current_.empty() || playFrame_ == Time::frameCount) return;
+  AnimationClip* clip = GetClip(current_);
+  if (!clip) {
+    current_.clear();
+    return;
+  }
+  if (head_.Advance(*clip, Time::deltaTime * speed, *gameObject, this) == ClipPlayhead::Step::Ended) current_.clear();
+}

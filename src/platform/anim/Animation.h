@@ -1,0 +1,45 @@
+#pragma once
+// A player of named clips, one at a time. It advances in the tick step by the game's frame
+// delta, starting with the frame after Play: a clip played in frame N shows its time-0 pose at
+// once and is at 1/60 s after frame N+1's tick, whatever the creation order.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/engine/Component.h"
+
+class Animation : public Component {
+ public:
+  /// Plays the default clip each time the player becomes enabled. Default on.
+  bool playAutomatically = true;
+  /// Multiplies the game delta. Default 1.
+  float speed = 1.f;
+
+  /// Adds a clip; one of the same name is replaced (a clip built at run time again).
+  void AddClip(AnimationClip clip);
+  /// Plays a clip from time 0; false when there is none of that name.
+  bool Play(const std::string& name);
+  /// Plays the default clip (the first added).
+  bool Play();
+  /// Stops where it is, leaving the pose as it was.
+  void Stop();
+  bool IsPlaying(const std::string& name) const;
+  bool isPlaying() const;
+  AnimationClip* GetClip(const std::string& name);
+  /// Name of the clip playing, "" when stopped.
+  const std::string& currentClip() const { return current_; }
+  /// Seconds into the clip playing.
+  float time() const { return head_.time(); }
+  /// Applies a clip at a time without playing it (editor-style preview, tests).
+  void Sample(const std::string& name, float t);
+
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  std::vector<std::unique_ptr<AnimationClip>> clips_;  // stable while events run
+  std::string current_;
+  ClipPlayhead head_;
+  int playFrame_ = -1;
+};

@@ -1,0 +1,161 @@
+#include "platform/anim/AnimationClip.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "platform/anim/AnimTarget.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+
+float AnimationCurve::Evaluate(float t) const {
+  if (keys.empty()) return 0.f;
+  if (t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
+  const Keyframe& b = *it;
+  const Keyframe& a = *(it - 1);
+  if (stepped) return a.value;
+  float span = b.time - a.time;
+  if (span <= 0.f) return b.value;
+  return a.value + (b.value - a.value) * ((t - a.time) / span);
+}
+
+float AnimationClip::length() const {
+  float len = 0.f;
+  for (auto& c : curves)
+    if (!c.keys.empty()) len = std::max(len, c.keys.back().time);
+  for (auto& e : events) len = std::max(len, e.time);
+  return len;
+}
+
+AnimationClip& AnimationClip::Curve(std::string childPath, AnimProperty prop, std::vector<Keyframe> keys) {
+  std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  curves.push_back({std::move(childPath), prop, std::move(keys), prop == AnimProperty::PlayerEnabled});
+  return *this;
+}
+
+AnimationClip& AnimationClip::Event(float time, std::function<void(GameObject&)> call) {
+  auto at = std::upper_bound(events.begin(), events.end(), time,
+                             [](float t, const AnimationEvent& e) { return t < e.time; });
+  events.insert(at, AnimationEvent{time, std::move(call)});
+  return *this;
+}
+
+AnimationClip& AnimationClip::Scale(std::string childPath, std::vector<Keyframe> keys) {
+  Curve(childPath, AnimProperty::LocalScaleX, keys);
+  return Curve(std::move(childPath), AnimProperty::LocalScaleY, std::move(keys));
+}
+
+AnimationClip& AnimationClip::Move(std::string childPath, float t0, Vector3 from, float t1, Vector3 to) {
+  Curve(childPath, AnimProperty::LocalPositionX, {{t0, from.x}, {t1, to.x}});
+  Curve(childPath, AnimProperty::LocalPositionY, {{t0, from.y}, {t1, to.y}});
+  return Curve(std::move(childPath), AnimProperty::LocalPositionZ, {{t0, from.z}, {t1, to.z}});
+}
+
+AnimationClip& AnimationClip::Fade(std::string childPath, std::vector<Keyframe> keys) {
+  return Curve(std::move(childPath), AnimProperty::SpriteAlpha, std::move(keys));
+}
+
+AnimationClip& AnimationClip::Rotate(std::string childPath, std::vector<Keyframe> keys) {
+  return Curve(std::move(childPath), AnimProperty::RotationZ, std::move(keys));
+}
+
+AnimationClip& AnimationClip::SetPlayerEnabled(float time, bool on) {
+  for (auto& c : curves)
+    if (c.property == AnimProperty::PlayerEnabled && c.path.empty()) {
+      c.keys.push_back({time, on ? 1.f : 0.f});
+      std::stable_sort(c.keys.begin(), c.keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+      return *this;
+    }
+  std::vector<Keyframe> keys;
+  if (time > 0.f) keys.push_back({0.f, on ? 0.f : 1.f});
+  keys.push_back({time, on ? 1.f : 0.f});
+  return Curve("", AnimProperty::PlayerEnabled, std::move(keys));
+}
+
+AnimationClip& AnimationClip::Looping(bool on) {
+  loop = on;
+  return *this;
+}
+
+AnimationClip AnimationClip::MoveTo(std::string clipName, Vector3 from, Vector3 to, float seconds) {
+  AnimationClip clip(std::move(clipName));
+  clip.Move("", 0.f, from, seconds, to);
+  clip.SetPlayerEnabled(seconds, false);
+  return clip;
+}
+
+void AnimationClip::Sample(GameObject& root, float t, Component* player) const {
+  for (const AnimationCurve& c : curves) {
+    GameObject* target = &root;
+    if (!c.path.empty()) {
+      Transform* tr = root.transform.Find(c.path);
+      if (!tr) continue;  // a missing child is skipped, as the clip may serve several objects
+      target = tr->gameObject;
+    }
+    float v = c.Evaluate(t);
+    Transform& tf = target->transform;
+    switch (c.property) {
+      case AnimProperty::LocalPositionX: AnimTarget::SetLocalPositionAxis(*target, 0, v); break;
+      case AnimProperty::LocalPositionY: AnimTarget::SetLocalPositionAxis(*target, 1, v); break;
+      case AnimProperty::LocalPositionZ: AnimTarget::SetLocalPositionAxis(*target, 2, v); break;
+      case AnimProperty::LocalScaleX: tf.localScale.x = v; break;
+      case AnimProperty::LocalScaleY: tf.localScale.y = v; break;
+      case AnimProperty::RotationZ: tf.localRotationZ = v; break;
+      case AnimProperty::SpriteAlpha: AnimTarget::SetAlpha(AnimTarget::Graphic(*target), v); break;
+      case AnimProperty::PlayerEnabled: {
+        Component* p = player;
+        if (!c.path.empty() && player) {
+          // The same kind of player on the child.
+          p = nullptr;
+          for (auto& comp : target->components())
+            if (typeid(*comp) == typeid(*player)) { p = comp.get(); break; }
+        }
+        if (p) p->SetEnabled(v > 0.5f);
+        break;
+      }
+    }
+  }
+}
+
+void ClipPlayhead::Restart() {
+  time_ = 0.f;
+  nextEvent_ = 0;
+  ++serial_;
+}
+
+bool ClipPlayhead::FireUpTo(const AnimationClip& clip, float t, GameObject& root) {
+  const uint64_t serial = serial_;
+  while (nextEvent_ < clip.events.size() && clip.events[nextEvent_].time <= t) {
+    // Copy: the call may replace the clip it belongs to.
+    auto call = clip.events[nextEvent_].call;
+    ++nextEvent_;
+    if (call) call(root);
+    if (serial_ != serial) return false;
+  }
+  return true;
+}
+
+ClipPlayhead::Step ClipPlayhead::Advance(const AnimationClip& clip, float dt, GameObject& root, Component* player) {
+  const uint64_t serial = serial_;
+  const float len = clip.length();
+  time_ += std::max(0.f, dt);
+  if (clip.loop && len > 0.f) {
+    while (time_ >= len) {
+      clip.Sample(root, len, player);
+      if (serial_ != serial) return Step::Interrupted;
+      if (!FireUpTo(clip, len, root)) return Step::Interrupted;
+      time_ -= len;
+      nextEvent_ = 0;
+    }
+    clip.Sample(root, time_, player);
+    if (serial_ != serial) return Step::Interrupted;
+    return FireUpTo(clip, time_, root) ? Step::Running : Step::Interrupted;
+  }
+  const bool ended = time_ >= len;
+  if (ended) time_ = len;
+  clip.Sample(root, time_, player);
+  if (serial_ != serial) return Step::Interrupted;
+  if (!FireUpTo(clip, time_, root)) return Step::Interrupted;
+  return ended ? Step::Ended : Step::Running;
+}

@@ -1,0 +1,122 @@
+#pragma once
+// A clip: linear curves on (child path, property) and timed events, declared compactly:
+//
+//   AnimationClip("pop")
+//       .Scale("", {{0.f, 0.f}, {0.15f, 1.2f}, {0.25f, 1.f}})
+//       .Fade("glow", {{0.f, 1.f}, {0.25f, 0.f}})
+//       .Event(0.25f, &Jewel::Explode);
+//
+// Values hold before the first key and after the last one.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+
+class Component;
+
+/// What a curve drives. Positions go to a UI element's anchored position when it has a rect.
+enum class AnimProperty {
+  LocalPositionX, LocalPositionY, LocalPositionZ,
+  LocalScaleX, LocalScaleY,
+  RotationZ,
+  /// Alpha of the object's sprite renderer, UI image or UI text.
+  SpriteAlpha,
+  /// The playing component's own enabled flag (on above 0.5); its curves step, never ramp.
+  PlayerEnabled
+};
+
+struct Keyframe {
+  float time;
+  float value;
+};
+
+/// One property over time.
+struct AnimationCurve {
+  /// "" is the player's own object; "a/b" a child path below it.
+  std::string path;
+  AnimProperty property = AnimProperty::LocalPositionX;
+  /// Sorted by time when added.
+  std::vector<Keyframe> keys;
+  /// Holds each key's value up to the next key instead of ramping (on/off properties).
+  bool stepped = false;
+  /// Linear (or stepped) between keys, held outside them; 0 without keys.
+  float Evaluate(float t) const;
+};
+
+/// A call at a time of the clip, given the player's object.
+struct AnimationEvent {
+  float time = 0.f;
+  std::function<void(GameObject&)> call;
+};
+
+class AnimationClip {
+ public:
+  AnimationClip() = default;
+  explicit AnimationClip(std::string clipName) : name(std::move(clipName)) {}
+
+  std::string name;
+  /// Wraps to the start at the end instead of stopping. Default off.
+  bool loop = false;
+  std::vector<AnimationCurve> curves;
+  /// Sorted by time.
+  std::vector<AnimationEvent> events;
+
+  /// Time of the last key or event; 0 for an empty clip.
+  float length() const;
+
+  /// Adds a curve; keys are sorted by time.
+  AnimationClip& Curve(std::string childPath, AnimProperty prop, std::vector<Keyframe> keys);
+  /// Adds an event called once each time the playhead passes `time`.
+  AnimationClip& Event(float time, std::function<void(GameObject&)> call);
+  /// Event calling a component operation on the player's object (skipped when it has none).
+  template <class C>
+  AnimationClip& Event(float time, void (C::*method)()) {
+    return Event(time, [method](GameObject& go) {
+      if (C* c = go.GetComponent<C>()) (c->*method)();
+    });
+  }
+
+  // Shorthands of the builder.
+  /// Same keys on local scale x and y.
+  AnimationClip& Scale(std::string childPath, std::vector<Keyframe> keys);
+  /// Straight move of the local position between two times.
+  AnimationClip& Move(std::string childPath, float t0, Vector3 from, float t1, Vector3 to);
+  /// Sprite (or UI graphic) alpha.
+  AnimationClip& Fade(std::string childPath, std::vector<Keyframe> keys);
+  /// Rotation about z in degrees.
+  AnimationClip& Rotate(std::string childPath, std::vector<Keyframe> keys);
+  /// Switches the player's enabled flag at a time (on before it when `on` is false).
+  AnimationClip& SetPlayerEnabled(float time, bool on);
+  AnimationClip& Looping(bool on = true);
+
+  /// A clip that moves the object in a straight line from `from` to `to` (local positions)
+  /// over `seconds`, switching its player off at the end.
+  static AnimationClip MoveTo(std::string clipName, Vector3 from, Vector3 to, float seconds);
+
+  /// Applies every curve at time t to the object tree under `root`; `player` is the
+  /// component PlayerEnabled switches.
+  void Sample(GameObject& root, float t, Component* player) const;
+};
+
+/// The playhead of one clip: time, and which events have fired this cycle.
+class ClipPlayhead {
+ public:
+  enum class Step { Running, Ended, Interrupted };
+  /// Back to time 0 with no event fired; an Advance in progress stops after its current event.
+  void Restart();
+  /// Moves the playhead by dt, applies the curves and fires the events passed on the way
+  /// (each once per cycle). Ended: a non-looping clip reached its end (its last pose applied,
+  /// every event fired). Interrupted: an event restarted the playhead (another Play).
+  Step Advance(const AnimationClip& clip, float dt, GameObject& root, Component* player);
+  /// Seconds since the start of the current cycle.
+  float time() const { return time_; }
+
+ private:
+  bool FireUpTo(const AnimationClip& clip, float t, GameObject& root);
+  float time_ = 0.f;
+  size_t nextEvent_ = 0;
+  uint64_t serial_ = 0;
+};

@@ -1,0 +1,119 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEvents.h"
+
+namespace {
+std::vector<Canvas*>& Registry() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+
+void LayoutBelow(GameObject* obj) {
+  for (auto& ch : obj->children_) {
+    if (auto* rt = ch->GetComponent<RectTransform>()) rt->ApplyLocal();
+    LayoutBelow(ch.get());
+  }
+}
+}  // namespace
+
+float Canvas::scaleFactor() const {
+  const float sx = static_cast<float>(Screen::width) / std::max(1.f, referenceResolution.x);
+  const float sy = static_cast<float>(Screen::height) / std::max(1.f, referenceResolution.y);
+  if (sx <= 0.f || sy <= 0.f) return 1.f;
+  if (scaleMode == ScaleMode::Expand) return std::min(sx, sy);
+  // Blended in log space so a width match of 2 and a height match of 0.5 meet at 1.
+  const float m = Mathf::Clamp01(matchWidthOrHeight);
+  return std::exp2(std::log2(sx) * (1.f - m) + std::log2(sy) * m);
+}
+
+bool Canvas::usesCamera() const { return mode == Mode::CameraSpace && Camera::main; }
+
+float Canvas::worldPerUnit() const {
+  const float s = scaleFactor();
+  return usesCamera() ? s / Camera::main->pixelsPerUnit() : s;
+}
+
+Vector2 Canvas::size() const {
+  const float s = scaleFactor();
+  return {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
+}
+
+Vector3 Canvas::ScreenToCanvasWorld(Vector2 px) const {
+  if (usesCamera()) return Camera::main->ScreenToWorldPoint(Vector3(px.x, px.y, planeDistance));
+  return {px.x, px.y, 0.f};
+}
+
+Vector2 Canvas::CanvasWorldToScreen(Vector3 world) const {
+  if (usesCamera()) return Camera::main->WorldToScreenPoint(world).xy();
+  return world.xy();
+}
+
+void Canvas::UpdatePlacement() {
+  if (!rect_) return;
+  const Vector2 sz = size();
+  rect_->anchorMin = rect_->anchorMax = rect_->pivot = {0.5f, 0.5f};
+  rect_->anchoredPosition = {};
+  rect_->sizeDelta = sz;
+  Transform& t = gameObject->transform;
+  t.localRotationZ = 0.f;
+  const float k = worldPerUnit();
+  Vector3 parentScale{1.f, 1.f, 1.f};
+  if (Transform* p = t.parent()) parentScale = p->lossyScale();
+  auto div = [](float a, float b) { return b == 0.f ? a : a / b; };
+  t.localScale = {div(k, parentScale.x), div(k, parentScale.y), 1.f};
+  t.SetPosition(ScreenToCanvasWorld({Screen::width * 0.5f, Screen::height * 0.5f}));
+  rect_->lastLocal_ = t.localPosition;
+  rect_->placed_ = true;
+}
+
+void Canvas::LayoutTree() {
+  UpdatePlacement();
+  LayoutBelow(gameObject);
+}
+
+Canvas* Canvas::Of(const GameObject* obj) {
+  Canvas* found = nullptr;
+  for (const GameObject* o = obj; o; o = o->parent_)
+    if (auto* c = o->GetComponent<Canvas>()) found = c;
+  return found;
+}
+
+std::vector<Canvas*> Canvas::RootsInDrawOrder() {
+  std::vector<Canvas*> out;
+  for (Canvas* c : Registry())
+    if (c->isActiveAndEnabled() && Of(c->gameObject) == c) out.push_back(c);
+  // Camera-space canvases draw among the world by layer; overlays go over everything.
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    const bool oa = !a->usesCamera(), ob = !b->usesCamera();
+    if (oa != ob) return ob;
+    if (!oa) {
+      const int la = Renderer::SortingLayerIndex(a->sortingLayer), lb = Renderer::SortingLayerIndex(b->sortingLayer);
+      if (la != lb) return la < lb;
+    }
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    if (!oa) {
+      const float za = a->transform->position().z, zb = b->transform->position().z;
+      if (za != zb) return za > zb;
+    }
+    return false;
+  });
+  return out;
+}
+
+void Canvas::Awake() {
+  rect_ = gameObject->GetComponent<RectTransform>();
+  if (!rect_) rect_ = gameObject->AddComponent<RectTransform>();
+  Registry().push_back(this);
+  UI::Install();
+  UpdatePlacement();
+}
+
+void Canvas::OnDestroy() { std::erase(Registry(), this); }

@@ -1,0 +1,152 @@
+#include "platform/ui/UiEvents.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/PointerSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputBlocker.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiDraw.h"
+
+namespace UI {
+
+namespace {
+// The gesture in progress: who took the press, who takes a drag.
+struct Gesture {
+  bool active = false;
+  Ref<Component> press;
+  Ref<Component> drag;
+  bool dragging = false;
+  PointerEventData data;
+};
+Gesture g_gesture;
+// What this frame's press found, so the world's pointer dispatch right after agrees with it
+// even when the pressed look moved the element.
+struct DownAnswer {
+  int frame = -1;
+  Vector2 px;
+  bool took = false;
+};
+DownAnswer g_down;
+
+bool Takes(const GameObject& obj, Vector2 px, bool clipped, const UiGeometry::Rect& clip) {
+  auto* rt = obj.GetComponent<RectTransform>();
+  for (auto& c : obj.components()) {
+    if (!c->enabled() || c->destroyPending_) continue;
+    if (auto* b = dynamic_cast<InputBlocker*>(c.get())) {
+      if (!b->blocking) continue;
+      if (!rt) return true;  // no rect: the whole screen
+    } else if (auto* im = dynamic_cast<Image*>(c.get())) {
+      if (!im->raycastTarget) continue;
+    } else if (auto* tx = dynamic_cast<Text*>(c.get())) {
+      if (!tx->raycastTarget) continue;
+    } else {
+      continue;
+    }
+    if (rt && (!clipped || clip.Contains(px)) && rt->ContainsScreenPoint(px)) return true;
+  }
+  return false;
+}
+
+UiPointerHandler* Handler(const Ref<Component>& ref) {
+  Component* c = ref.get();
+  if (!c || !c->isActiveAndEnabled()) return nullptr;
+  return dynamic_cast<UiPointerHandler*>(c);
+}
+
+// The nearest component at or above `obj` (inside its canvas) that takes presses or drags.
+Component* FindHandler(GameObject* obj, bool drag) {
+  for (GameObject* o = obj; o; o = o->parent_) {
+    for (auto& c : o->components()) {
+      if (!c->isActiveAndEnabled() || c->destroyPending_) continue;
+      auto* h = dynamic_cast<UiPointerHandler*>(c.get());
+      if (h && (drag ? h->HandlesDrag() : h->HandlesPress())) return c.get();
+    }
+    if (o->GetComponent<Canvas>() && Canvas::Of(o) == o->GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::vector<GameObject*> RaycastAll(Vector2 px) {
+  std::vector<GameObject*> hits;
+  for (Canvas* canvas : Canvas::RootsInDrawOrder()) {
+    canvas->LayoutTree();
+    UiDraw::Walk(*canvas, [&](GameObject& obj, bool clipped, const UiGeometry::Rect& clip) {
+      if (Takes(obj, px, clipped, clip)) hits.push_back(&obj);
+    });
+  }
+  return {hits.rbegin(), hits.rend()};
+}
+
+GameObject* RaycastTop(Vector2 px) {
+  auto hits = RaycastAll(px);
+  return hits.empty() ? nullptr : hits.front();
+}
+
+bool PointerOverUI(Vector2 px) { return RaycastTop(px) != nullptr; }
+
+float DragThreshold() { return 10.f * Screen::pixelRatio; }
+
+void ProcessPointer() {
+  const Vector2 px = Input::mousePosition.xy();
+  Gesture& g = g_gesture;
+  if (Input::GetMouseButtonDown()) {
+    g = Gesture{};
+    GameObject* hit = RaycastTop(px);
+    g_down = {Time::frameCount, px, hit != nullptr};
+    if (hit) {
+      g.active = true;
+      g.data.pressPosition = g.data.position = px;
+      g.press = FindHandler(hit, false);
+      g.drag = FindHandler(hit, true);
+      if (auto* h = Handler(g.press)) h->OnUiPress(g.data);
+    }
+  }
+  if (!g.active) return;
+  const bool up = Input::GetMouseButtonUp();
+  if (Input::GetMouseButton() || up) {
+    g.data.delta = px - g.data.position;
+    g.data.position = px;
+    if (!g.dragging && g.drag && (px - g.data.pressPosition).Length() >= DragThreshold()) {
+      g.dragging = g.data.dragging = true;
+      // A drag takes the gesture from a press handler below it (a button in a list).
+      if (g.press.get() != g.drag.get()) {
+        if (auto* h = Handler(g.press)) h->OnUiRelease(g.data, false);
+        g.press.reset();
+      }
+      if (auto* h = Handler(g.drag)) h->OnUiBeginDrag(g.data);
+    } else if (g.dragging) {
+      if (auto* h = Handler(g.drag)) h->OnUiDrag(g.data);
+    }
+  }
+  if (up) {
+    if (g.dragging)
+      if (auto* h = Handler(g.drag)) h->OnUiEndDrag(g.data);
+    if (auto* h = Handler(g.press)) {
+      auto* rt = g.press->GetComponent<RectTransform>();
+      h->OnUiRelease(g.data, rt && rt->ContainsScreenPoint(px));
+    }
+    g = Gesture{};
+  }
+}
+
+void Install() {
+  PointerSystem::uiTakesPointer = [](Vector2 px) {
+    if (g_down.frame == Time::frameCount && g_down.px == px) return g_down.took;
+    return PointerOverUI(px);
+  };
+  PointerSystem::uiFrame = [] { ProcessPointer(); };
+  Renderer::AddCollector("ui", [] { UiDraw::Collect(); });
+}
+
+void Reset() {
+  g_gesture = Gesture{};
+  g_down = DownAnswer{};
+}
+
+}  // namespace UI
