@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/backend/sdl/SdlMixerBackend.h"
 #include "platform/engine/Log.h"
 
 SdlAudio::~SdlAudio() { Close(); }
@@ -24,13 +25,14 @@ bool SdlAudio::Open() {
   }
   Uint16 format = 0;
   Mix_QuerySpec(&rate_, &format, &channels_);
-  Mix_AllocateChannels(16);
   open_ = true;
+  InstallMixerBackend(rate_, channels_);
   return true;
 }
 
 void SdlAudio::Close() {
   if (open_) {
+    RemoveMixerBackend();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     Mix_CloseAudio();
