@@ -42,7 +42,7 @@ void Build() {
   GameObject* cam = GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
   cam->transform.localPosition = {0.f, 0.f, -10.f};
-  cam->AddComponent<Camera>()->orthographicSize = 5.f;
+  cam->AddComponent<Camera>()->orthographicSize = 6.5f;  // seven columns fit a portrait screen
 
   for (int i = 0; i < 7; ++i) {
     for (int row = 0; row < 2; ++row) {

@@ -15,17 +15,22 @@
 namespace Renderer {
 
 namespace {
-struct Item {
-  DrawCommand cmd;
+// Sort keys stay small so ordering a frame moves 16 bytes an item, not whole commands.
+struct Key {
   int layer;
   int order;
   float z;
-  size_t seq;
+  uint32_t seq;  // index into g_pending: hierarchy, then submission order
 };
 
 std::vector<DrawCommand> g_list;
-std::vector<Item> g_items;
-size_t g_seq = 0;
+std::vector<DrawCommand> g_pending;
+std::vector<Key> g_keys;
+
+void Queue(DrawCommand&& cmd, int layer, int order, float z) {
+  g_keys.push_back({layer, order, z, static_cast<uint32_t>(g_pending.size())});
+  g_pending.push_back(std::move(cmd));
+}
 RenderBackend* g_backend = nullptr;
 std::map<std::string, std::function<void()>> g_collectors;
 
@@ -85,7 +90,7 @@ void AddSprite(const SpriteRenderer& sr, const GameObject& obj, const Affine& m,
   cmd.flipX = sr.flipX != mirrored;
   cmd.flipY = sr.flipY;
   cmd.layer = sr.sortingLayer;
-  g_items.push_back({std::move(cmd), SortingLayerIndex(sr.sortingLayer), sr.sortingOrder, wc.z, g_seq++});
+  Queue(std::move(cmd), SortingLayerIndex(sr.sortingLayer), sr.sortingOrder, wc.z);
 }
 
 void Walk(GameObject* obj, const Affine& parent, const Camera& cam) {
@@ -136,22 +141,20 @@ int SortingLayerIndex(const std::string& name) {
 const std::vector<DrawCommand>& DrawList() { return g_list; }
 
 void CollectFrame() {
-  g_items.clear();
-  g_seq = 0;
+  g_pending.clear();
+  g_keys.clear();
   if (Camera* cam = Camera::main; cam && cam->isActiveAndEnabled())
     for (GameObject* root : GameObject::Roots()) Walk(root, Affine{}, *cam);
   for (auto& [key, collect] : g_collectors)
     if (collect) collect();
-  std::sort(g_items.begin(), g_items.end(), [](const Item& a, const Item& b) {
+  std::sort(g_keys.begin(), g_keys.end(), [](const Key& a, const Key& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     if (a.z != b.z) return a.z > b.z;
     return a.seq < b.seq;
   });
-  g_list.clear();
-  g_list.reserve(g_items.size());
-  for (auto& it : g_items) g_list.push_back(std::move(it.cmd));
-  g_items.clear();
+  g_list.resize(g_keys.size());
+  for (size_t i = 0; i < g_keys.size(); ++i) g_list[i] = std::move(g_pending[g_keys[i].seq]);
 }
 
 void Present() {
@@ -163,7 +166,7 @@ Color ClearColor() { return Camera::main ? Camera::main->backgroundColor : Color
 void Submit(DrawCommand cmd, int sortingOrder, float z) {
   int layer = SortingLayerIndex(cmd.layer.empty() ? std::string("UI") : cmd.layer);
   if (cmd.layer.empty()) cmd.layer = "UI";
-  g_items.push_back({std::move(cmd), layer, sortingOrder, z, g_seq++});
+  Queue(std::move(cmd), layer, sortingOrder, z);
 }
 
 void AddCollector(const std::string& key, std::function<void()> collect) { g_collectors[key] = std::move(collect); }

@@ -74,7 +74,10 @@ void SdlRenderer::DrawSprite(const DrawCommand& c) {
   SDL_FRect dst{c.x + k.x0 * c.w, c.y + k.y0 * c.h, (k.x1 - k.x0) * c.w, (k.y1 - k.y0) * c.h};
   // Rotate about the full box's centre, wherever the crop left the shown part.
   SDL_FPoint centre{c.x + c.w * 0.5f - dst.x, c.y + c.h * 0.5f - dst.y};
-  SDL_RenderCopyExF(renderer_, art->texture, &src, &dst, -c.rotation, &centre, Flip(c));
+  if (c.rotation == 0.f && !c.flipX && !c.flipY)
+    SDL_RenderCopyF(renderer_, art->texture, &src, &dst);  // the common case takes the plain path
+  else
+    SDL_RenderCopyExF(renderer_, art->texture, &src, &dst, -c.rotation, &centre, Flip(c));
 }
 
 void SdlRenderer::DrawText(const DrawCommand& c) {
