@@ -124,9 +124,15 @@ void ClipPlayhead::Restart() {
   ++serial_;
 }
 
+namespace {
+// Frame deltas add up with rounding: a time reached within this counts as reached, so a clip
+// of 0.5 s ends in the 30th frame of 1/60 s, not the 31st.
+constexpr float kReach = 1e-5f;
+}  // namespace
+
 bool ClipPlayhead::FireUpTo(const AnimationClip& clip, float t, GameObject& root) {
   const uint64_t serial = serial_;
-  while (nextEvent_ < clip.events.size() && clip.events[nextEvent_].time <= t) {
+  while (nextEvent_ < clip.events.size() && clip.events[nextEvent_].time <= t + kReach) {
     // Copy: the call may replace the clip it belongs to.
     auto call = clip.events[nextEvent_].call;
     ++nextEvent_;
@@ -141,18 +147,18 @@ ClipPlayhead::Step ClipPlayhead::Advance(const AnimationClip& clip, float dt, Ga
   const float len = clip.length();
   time_ += std::max(0.f, dt);
   if (clip.loop && len > 0.f) {
-    while (time_ >= len) {
+    while (time_ + kReach >= len) {
       clip.Sample(root, len, player);
       if (serial_ != serial) return Step::Interrupted;
       if (!FireUpTo(clip, len, root)) return Step::Interrupted;
-      time_ -= len;
+      time_ = std::max(0.f, time_ - len);
       nextEvent_ = 0;
     }
     clip.Sample(root, time_, player);
     if (serial_ != serial) return Step::Interrupted;
     return FireUpTo(clip, time_, root) ? Step::Running : Step::Interrupted;
   }
-  const bool ended = time_ >= len;
+  const bool ended = time_ + kReach >= len;
   if (ended) time_ = len;
   clip.Sample(root, time_, player);
   if (serial_ != serial) return Step::Interrupted;

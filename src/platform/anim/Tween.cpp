@@ -74,6 +74,10 @@ void Tween::Update() {
   const float dt = ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime;
   factor_ = duration > 0.f ? Mathf::Clamp01(factor_ + static_cast<float>(direction_) * dt / duration)
                            : (direction_ > 0 ? 1.f : 0.f);
+  // Frame deltas add up with rounding; an end reached within this counts as reached.
+  constexpr float kReach = 1e-5f;
+  if (factor_ > 1.f - kReach) factor_ = 1.f;
+  if (factor_ < kReach) factor_ = 0.f;
   Apply();
   const bool arrived = direction_ > 0 ? factor_ >= 1.f : factor_ <= 0.f;
   if (!arrived) return;
