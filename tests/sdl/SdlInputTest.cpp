@@ -253,6 +253,35 @@ TEST_F(SurfaceTarget, FillAmountsShowTheRightPart) {
   }
 }
 
+TEST_F(SurfaceTarget, ClipBoxesKeepDrawingInsideTheirViewport) {
+  DrawCommand inside;
+  inside.kind = DrawCommand::Kind::Fill;
+  inside.w = inside.h = 100.f;
+  inside.color = Color{1.f, 0.f, 0.f, 1.f};
+  inside.clip = true;
+  inside.clipX = 50.f;  // the right half only
+  inside.clipW = 50.f;
+  inside.clipH = 100.f;
+  DrawCommand outside = inside;  // a second box that lies wholly outside the viewport
+  outside.x = -60.f;
+  outside.w = 55.f;
+  DrawCommand after;  // no clip: the whole bottom half, once the viewport is over
+  after.kind = DrawCommand::Kind::Fill;
+  after.y = 50.f;
+  after.w = 100.f;
+  after.h = 50.f;
+  after.color = Color{1.f, 0.f, 0.f, 1.f};
+  renderer->Present({inside, outside}, Color::Black());
+  SDL_RenderFlush(sdl);
+  EXPECT_NEAR(RedShare(0), 0.f, 0.02f);
+  EXPECT_NEAR(RedShare(1), 1.f, 0.02f);
+  EXPECT_NEAR(RedShare(2), 0.f, 0.02f);
+  renderer->Present({inside, after}, Color::Black());
+  SDL_RenderFlush(sdl);
+  EXPECT_NEAR(RedShare(0), 0.f, 0.02f);
+  EXPECT_NEAR(RedShare(2), 1.f, 0.02f);
+}
+
 TEST_F(SurfaceTarget, TintAndAlphaReachTheSprite) {
   DrawCommand d;
   d.kind = DrawCommand::Kind::Sprite;

@@ -42,15 +42,37 @@ void SdlRenderer::Present(const std::vector<DrawCommand>& list, Color clear) {
 }
 
 void SdlRenderer::Draw(const std::vector<DrawCommand>& list) {
+  // The clip box changes only where a scroll area's content starts or ends.
+  bool clipping = false;
+  SDL_Rect current{};
   for (const DrawCommand& c : list) {
     if (c.color.a <= 0.f || c.w <= 0.f || c.h <= 0.f) continue;
     if (c.fillMethod != 0 && c.fillAmount <= 0.f) continue;
+    if (c.clip) {
+      SDL_Rect r{static_cast<int>(std::floor(c.clipX)), static_cast<int>(std::floor(c.clipY)), 0, 0};
+      r.w = static_cast<int>(std::ceil(c.clipX + c.clipW)) - r.x;
+      r.h = static_cast<int>(std::ceil(c.clipY + c.clipH)) - r.y;
+      if (r.w <= 0 || r.h <= 0) continue;
+      // Wholly outside its viewport (rotation aside): nothing to draw.
+      float reach = c.rotation == 0.f ? 0.f : 0.5f * std::max(c.w, c.h);
+      if (c.x + c.w + reach < r.x || c.y + c.h + reach < r.y || c.x - reach > r.x + r.w || c.y - reach > r.y + r.h)
+        continue;
+      if (!clipping || !SDL_RectEquals(&r, &current)) {
+        SDL_RenderSetClipRect(renderer_, &r);
+        current = r;
+        clipping = true;
+      }
+    } else if (clipping) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      clipping = false;
+    }
     switch (c.kind) {
       case DrawCommand::Kind::Sprite: DrawSprite(c); break;
       case DrawCommand::Kind::Text: DrawText(c); break;
       case DrawCommand::Kind::Fill: DrawFill(c); break;
     }
   }
+  if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 Vector2 SdlRenderer::MeasureText(const std::string& text, int fontPx, bool bold) { return text_.Measure(text, fontPx, bold); }
