@@ -181,8 +181,10 @@ void EffectSpawner::Enchant(GameObject* obj) {
 }
 
 void EffectSpawner::ScoreEff(int score, Vector3 pos) {
-  GameObject* obj = Spawn(4, parent.get());
+  GameObject* obj = Spawn(4, scoreParent ? scoreParent.get() : parent.get());
   if (!obj) return;
+  // A UI element takes its layout first, so the move below is kept as its place.
+  if (auto* rt = obj->GetComponent<RectTransform>()) rt->UpdateLayout();
   PlaceWorldXY(obj, pos);
   if (obj->transform.childCount() > 0)
     if (auto* t = obj->transform.GetChild(0)->gameObject->GetComponent<Text>()) t->text = std::to_string(score);

@@ -40,6 +40,8 @@ class EffectSpawner : public Component {
   Ref<GameObject> objTimer;
   /// Parent of the screen-space flights.
   Ref<GameObject> objScreen;
+  /// Parent of the floating score numbers: a UI layer, so the font can draw them (none: parent).
+  Ref<GameObject> scoreParent;
 
   /// Seconds a combo lasts without a new destroyed jewel. Default 2.
   float REFRESH_COMBO_TIME = 2.0f;

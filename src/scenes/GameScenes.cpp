@@ -1,0 +1,48 @@
+#include "scenes/GameScenes.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/store/Settings.h"
+#include "progress/DataLoader.h"
+#include "progress/GameConfigSetting.h"
+#include "progress/PLayerInfo.h"
+#include "scenes/HomeScene.h"
+#include "scenes/MapScene.h"
+#include "scenes/PlayScene.h"
+#include "services/GameConfigAds.h"
+#include "shell/ButtonActionController.h"
+#include "shell/MusicController.h"
+#include "shell/SoundController.h"
+
+void AddPersistentControllers() {
+  // The instances register themselves when they wake; a copy made before that removes itself.
+  if (!GameConfigSetting::instance) GameObject::Create("GameConfigSetting")->AddComponent<GameConfigSetting>();
+  if (!GameConfigAds::m_instance) GameObject::Create("GameConfigAds")->AddComponent<GameConfigAds>();
+  if (!SoundController::Sound) GameObject::Create("SoundController")->AddComponent<SoundController>();
+  if (!MusicController::Music) GameObject::Create("MusicController")->AddComponent<MusicController>();
+  if (!ButtonActionController::Click) GameObject::Create("ButtonActionController")->AddComponent<ButtonActionController>();
+}
+
+void PreparePlay(int level, bool classic) {
+  level = std::clamp(level, 1, GameConfigAds::LEVEL_MAX);
+  if (classic) {
+    PLayerInfo::MODE = 0;
+    auto rec = std::make_shared<Player>();
+    rec->Level(level);
+    rec->Name = std::to_string(level);
+    rec->HightScore = Settings::GetInt(PLayerInfo::KEY_CLASSIC_HISCORE, 0);
+    PLayerInfo::MapPlayer = rec;
+    return;
+  }
+  if (DataLoader::MyData.size() < static_cast<size_t>(GameConfigAds::LEVEL_MAX)) DataLoader::LoadLevelList();
+  PLayerInfo::MODE = 1;
+  PLayerInfo::MapPlayer = DataLoader::MyData[level - 1];
+}
+
+void RegisterGameScenes() {
+  SceneManager::Register("PlayScene", BuildPlayScene);
+  SceneManager::Register("HomeScene", BuildHomeScene);
+  SceneManager::Register("MapScene", BuildMapScene);
+}

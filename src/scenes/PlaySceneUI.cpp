@@ -1,0 +1,362 @@
+#include "scenes/PlaySceneUI.h"
+
+#include <string>
+
+#include "board/EffectSpawner.h"
+#include "board/SetBackground.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/store/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Text.h"
+#include "play/LoseUI.h"
+#include "play/MenuReviveManager.h"
+#include "play/PauseUI.h"
+#include "play/Timer.h"
+#include "play/TimerUpdate.h"
+#include "play/WinUI.h"
+#include "progress/PLayerInfo.h"
+#include "scenes/EffectTemplates.h"
+#include "scenes/GameScenes.h"
+#include "scenes/MusicCue.h"
+#include "scenes/PanelTween.h"
+#include "scenes/UiKit.h"
+#include "services/GameConfigAds.h"
+#include "shell/ButtonActionController.h"
+#include "shell/DuvUzadBtnInfoScene.h"
+#include "shell/MusicController.h"
+#include "shell/SoundController.h"
+
+using namespace UiKit;
+
+namespace {
+
+constexpr Vector2 kTop{0.5f, 1.f}, kBottom{0.5f, 0.f}, kCentre{0.5f, 0.5f};
+
+Timer* T() { return Timer::timer; }
+
+// A bar: frame, fill in the frame's trough, returns the fill image.
+Image* Bar(GameObject* parent, const std::string& name, const std::string& frame, const std::string& fill, Vector2 anchor,
+           Vector2 pos, Vector2 size, GameObject** frameOut) {
+  GameObject* f = Rect(parent, name, anchor, pos, size);
+  AddImage(f, frame);
+  GameObject* trough = GameObject::Create("Fill", &f->transform);
+  auto* rt = trough->AddComponent<RectTransform>();
+  rt->anchorMin = {12.f / 400.f, 10.f / 46.f};
+  rt->anchorMax = {388.f / 400.f, 36.f / 46.f};
+  rt->sizeDelta = {0.f, 0.f};
+  Image* im = AddImage(trough, fill);
+  im->fillMethod = Image::FillMethod::Horizontal;
+  im->fillOrigin = 0;
+  if (frameOut) *frameOut = f;
+  return im;
+}
+
+// The look of the music and sound buttons follows the stored switches; pressing one flips its
+// switch through the navigation controller and applies it to the player at once.
+void RefreshAudioIcons(Image* music, Image* sound) {
+  auto* nav = ButtonActionController::Click;
+  if (!nav || nav->ButtonSprite.size() < 4) return;
+  if (music) music->sprite = nav->ButtonSprite[Settings::GetInt("MUSIC", 0) == 1 ? 1 : 0];
+  if (sound) sound->sprite = nav->ButtonSprite[Settings::GetInt("SOUND", 0) == 1 ? 3 : 2];
+}
+
+void ApplyAudioSwitches() {
+  if (auto* m = MusicController::Music) Settings::GetInt("MUSIC", 0) == 1 ? m->MusicOFF() : m->MusicON();
+  if (auto* s = SoundController::Sound) Settings::GetInt("SOUND", 0) == 1 ? s->SoundOFF() : s->SoundON();
+}
+
+Image* IconOf(Button* b) {
+  Transform* ic = b->gameObject->transform.Find("Icon");
+  return ic ? ic->gameObject->GetComponent<Image>() : nullptr;
+}
+
+void BuildHud(GameObject* canvas, EffectSpawner* fx, PLayerInfo* info) {
+  GameObject* plate = Rect(canvas, "Hud", kTop, {0.f, 0.f}, {480.f, 124.f});
+  AddImage(plate, "ui_hud_plate", true);
+  const float wells[3] = {-157.f, 0.f, 157.f};
+  const char* captions[3] = {"LEVEL", "SCORE", "BEST"};
+  Text* values[3];
+  for (int i = 0; i < 3; ++i) {
+    Label(plate, std::string(captions[i]) + "Caption", captions[i], 15, {wells[i], 24.f}, {130.f, 24.f}, kDim);
+    values[i] = Label(plate, std::string(captions[i]) + "Value", "0", 30, {wells[i], -10.f}, {136.f, 44.f}, kCream);
+  }
+  values[1]->color = kGold;
+  fx->level = values[0];
+  fx->Score = values[1];
+  fx->best = values[2];
+  info->textlv = values[0];
+  if (PLayerInfo::MODE == 0) values[0]->text = "CLASSIC";
+}
+
+GameObject* Caption(GameObject* canvas, const std::string& name, const std::string& text) {
+  GameObject* c = Rect(canvas, name, kCentre, {0.f, 60.f}, {420.f, 105.f});
+  AddImage(c, "ui_ribbon");
+  Label(c, "Text", text, 34, {0.f, 3.f}, {330.f, 50.f}, kCream);
+  auto* anim = c->AddComponent<Animation>();
+  AnimationClip pop("Pop");
+  pop.Scale("", {{0.f, 0.3f}, {0.18f, 1.12f}, {0.3f, 1.f}});
+  anim->AddClip(std::move(pop));
+  c->SetActive(false);
+  return c;
+}
+
+void BuildPause(GameObject* canvas, Timer* timer) {
+  GameObject* panel = Overlay(canvas, "PauseUI", "ui_panel", {400.f, 500.f});
+  GameObject* shade = panel->transform.parent()->gameObject;
+  shade->AddComponent<PauseUI>();
+  shade->AddComponent<PanelTween>();
+  Label(panel, "Title", "PAUSED", 40, {0.f, 190.f}, {300.f, 56.f}, kGold);
+  MakeButton(panel, "Resume", "ui_button_pill_green", {0.f, 90.f}, {230.f, 80.f}, "icon_play", "RESUME",
+             [] { if (T()) T()->Resume(); });
+  MakeButton(panel, "Restart", "ui_button_pill_gold", {0.f, 0.f}, {230.f, 80.f}, "icon_retry", "RETRY",
+             [] { if (T()) T()->Restart(); });
+  MakeButton(panel, "Home", "ui_button_pill_violet", {0.f, -90.f}, {230.f, 80.f}, "icon_home", "HOME",
+             [] { if (T()) T()->Home(); });
+  Button* music = MakeButton(panel, "Music", "ui_button_round_violet", {-55.f, -185.f}, {76.f, 76.f}, "icon_music_on", "", {});
+  Button* sound = MakeButton(panel, "Sound", "ui_button_round_violet", {55.f, -185.f}, {76.f, 76.f}, "icon_sound_on", "", {});
+  Image* mi = IconOf(music);
+  Image* si = IconOf(sound);
+  music->AddListener([music, mi, si] {
+    if (T()) T()->Music(music);
+    ApplyAudioSwitches();
+    RefreshAudioIcons(mi, si);
+  });
+  sound->AddListener([si, mi] {
+    if (T()) T()->Sound(nullptr);
+    if (ButtonActionController::Click) ButtonActionController::Click->BSound(nullptr);
+    ApplyAudioSwitches();
+    RefreshAudioIcons(mi, si);
+    if (SoundController::Sound) SoundController::Sound->Click();
+  });
+  shade->AddComponent<Button>();  // swallows taps beside the panel
+  RefreshAudioIcons(mi, si);
+  timer->PauseUI = shade;
+  shade->SetActive(false);
+}
+
+void BuildRevive(GameObject* canvas, Timer* timer) {
+  GameObject* panel = Overlay(canvas, "ReviveMenuUI", "ui_panel_wide", {420.f, 330.f});
+  GameObject* shade = panel->transform.parent()->gameObject;
+  auto* menu = shade->AddComponent<MenuReviveManager>();
+  shade->AddComponent<PanelTween>();
+  Label(panel, "Title", "OUT OF TIME!", 34, {0.f, 112.f}, {340.f, 48.f}, kGold);
+  Label(panel, "Offer", "Watch a video for up to", 21, {0.f, 62.f}, {360.f, 30.f}, kCream, false);
+  Label(panel, "Offer2", "135 more seconds", 25, {0.f, 32.f}, {360.f, 32.f}, kCream);
+  bool video = GameConfigAds::m_instance && GameConfigAds::m_instance->CheckAds_RewardAvailable();
+  Text* note = Label(panel, "NoVideo", "No video is available right now.", 16, {0.f, 0.f}, {360.f, 24.f}, kDim, false);
+  if (video) note->text.clear();
+  Ref<MenuReviveManager> m(menu);
+  MakeButton(panel, "Revive", "ui_button_pill_green", {-92.f, -70.f}, {170.f, 66.f}, "icon_video", "REVIVE",
+             [m] { if (m) m->OnClickBtn_Revive(); });
+  MakeButton(panel, "No", "ui_button_pill_red", {92.f, -70.f}, {170.f, 66.f}, "", "NO THANKS",
+             [m] { if (m) m->OnClickBtn_No(); });
+  MakeButton(panel, "Close", "ui_button_round_red", {182.f, 138.f}, {54.f, 54.f}, "icon_close", "",
+             [m] { if (m) m->OnClickBtn_Close(); });
+  shade->AddComponent<Button>();
+  timer->ReviveMenuUI = shade;
+  shade->SetActive(false);
+}
+
+void BuildWin(GameObject* canvas, Timer* timer) {
+  GameObject* panel = Overlay(canvas, "WinUI", "ui_panel", {420.f, 560.f});
+  GameObject* shade = panel->transform.parent()->gameObject;
+  auto* win = shade->AddComponent<WinUI>();
+  shade->AddComponent<PanelTween>();
+  GameObject* ribbon = Rect(panel, "Ribbon", kCentre, {0.f, 262.f}, {400.f, 100.f});
+  AddImage(ribbon, "ui_ribbon");
+  std::string title = "LEVEL " + std::to_string(PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Level() : 1);
+  Label(ribbon, "Text", title, 30, {0.f, 3.f}, {300.f, 44.f}, kCream);
+  Label(panel, "Complete", "COMPLETE!", 36, {0.f, 178.f}, {340.f, 50.f}, kGold);
+  const Vector2 spots[3] = {{-112.f, 80.f}, {0.f, 100.f}, {112.f, 80.f}};
+  for (int i = 0; i < 3; ++i) {
+    float side = i == 1 ? 116.f : 96.f;
+    GameObject* slot = Rect(panel, "StarSlot" + std::to_string(i), kCentre, spots[i], {side, side});
+    AddImage(slot, "ui_star_empty");
+    GameObject* gold = Rect(panel, "Stargold" + std::to_string(i), kCentre, spots[i], {side, side});
+    AddImage(gold, "ui_star_full");
+    auto* anim = gold->AddComponent<Animation>();
+    AnimationClip pop("Pop");
+    pop.Scale("", {{0.f, 1.8f}, {0.22f, 0.9f}, {0.32f, 1.f}}).Fade("", {{0.f, 0.f}, {0.15f, 1.f}});
+    anim->AddClip(std::move(pop));
+    gold->SetActive(false);
+    win->Stargold[i] = gold;
+  }
+  auto row = [&](const std::string& name, const std::string& caption, float y, Color c) {
+    Label(panel, name + "Caption", caption, 20, {-80.f, y}, {170.f, 32.f}, kDim)->align = -1;
+    Text* v = Label(panel, name, "0", 28, {80.f, y}, {170.f, 36.f}, c);
+    v->align = 1;
+    return v;
+  };
+  win->Score = row("Score", "SCORE", -20.f, kGold);
+  win->TimeBonus = row("TimeBonus", "TIME BONUS", -62.f, kCream);
+  win->Best = row("Best", "BEST", -104.f, kCream);
+  MakeButton(panel, "Home", "ui_button_round_violet", {-120.f, -200.f}, {84.f, 84.f}, "icon_home", "",
+             [] { if (T()) T()->Home(); });
+  MakeButton(panel, "Restart", "ui_button_round_gold", {0.f, -200.f}, {84.f, 84.f}, "icon_retry", "",
+             [] { if (T()) T()->Restart(); });
+  MakeButton(panel, "Next", "ui_button_round_green", {120.f, -200.f}, {96.f, 96.f}, "icon_next", "",
+             [] { if (T()) T()->Next(); });
+  shade->AddComponent<Button>();
+  timer->WinUI = shade;
+  shade->SetActive(false);
+}
+
+void BuildLose(GameObject* canvas, Timer* timer) {
+  GameObject* panel = Overlay(canvas, "LoseUI", "ui_panel", {420.f, 470.f});
+  GameObject* shade = panel->transform.parent()->gameObject;
+  auto* lose = shade->AddComponent<LoseUI>();
+  shade->AddComponent<PanelTween>();
+  GameObject* ribbon = Rect(panel, "Ribbon", kCentre, {0.f, 218.f}, {400.f, 100.f});
+  AddImage(ribbon, "ui_ribbon");
+  Label(ribbon, "Text", PLayerInfo::MODE == 1 ? "OUT OF TIME" : "NO MORE MOVES", 28, {0.f, 3.f}, {320.f, 44.f}, kCream);
+  std::string sub = PLayerInfo::MODE == 1 ? "Level " + std::to_string(PLayerInfo::MapPlayer->Level()) + " failed"
+                                          : "Classic level " + std::to_string(PLayerInfo::MapPlayer->Level());
+  Label(panel, "Sub", sub, 24, {0.f, 130.f}, {340.f, 36.f}, kDim);
+  Label(panel, "ScoreCaption", "SCORE", 20, {0.f, 72.f}, {200.f, 30.f}, kDim);
+  lose->Score = Label(panel, "Score", "0", 44, {0.f, 30.f}, {300.f, 56.f}, kGold);
+  Label(panel, "BestCaption", "BEST", 20, {0.f, -26.f}, {200.f, 30.f}, kDim);
+  lose->Best = Label(panel, "Best", "0", 30, {0.f, -60.f}, {300.f, 40.f}, kCream);
+  MakeButton(panel, "Home", "ui_button_round_violet", {-70.f, -160.f}, {88.f, 88.f}, "icon_home", "",
+             [] { if (T()) T()->Home(); });
+  MakeButton(panel, "Restart", "ui_button_round_gold", {70.f, -160.f}, {88.f, 88.f}, "icon_retry", "",
+             [] { if (T()) T()->Restart(); });
+  shade->AddComponent<Button>();
+  timer->LoseUI = shade;
+  shade->SetActive(false);
+}
+
+void BuildHelp(GameObject* canvas, Timer* timer) {
+  GameObject* panel = Overlay(canvas, "MenuHelp", "ui_panel", {420.f, 520.f});
+  GameObject* shade = panel->transform.parent()->gameObject;
+  shade->AddComponent<PanelTween>();
+  Label(panel, "Title", "HOW TO PLAY", 34, {0.f, 205.f}, {340.f, 50.f}, kGold);
+  const char* lines[] = {"Swap two neighbouring jewels", "to line up three or more.", "",
+                         "Clear every glowing cell", "to bring the star down.", "",
+                         "Lead the star to the bottom", "of its column before the", "time bar runs out!"};
+  float y = 140.f;
+  for (const char* l : lines) {
+    if (*l) Label(panel, "Line", l, 21, {0.f, y}, {380.f, 30.f}, kCream, false);
+    y -= 30.f;
+  }
+  Button* ok = MakeButton(panel, "Close", "ui_button_pill_green", {0.f, -190.f}, {200.f, 74.f}, "", "PLAY!", {});
+  auto* handler = ok->gameObject->AddComponent<DuvUzadBtnInfoScene>();
+  Ref<DuvUzadBtnInfoScene> h(handler);
+  Ref<GameObject> target(shade);
+  ok->AddListener([h, target] { if (h) h->OnClickButton_CloseHelp(target.get()); });
+  shade->AddComponent<Button>();
+  timer->objMenuHelp = shade;
+  shade->SetActive(false);
+}
+
+}  // namespace
+
+void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
+  AddPersistentControllers();
+
+  // The play record first: the background reads its number when it wakes.
+  auto* info = GameObject::Create("PLayerInfo")->AddComponent<PLayerInfo>();
+
+  GameObject* bg = GameObject::Create("Background");
+  auto* sr = bg->AddComponent<SpriteRenderer>();
+  sr->sortingLayer = "Background";
+  {
+    float h = Camera::main ? 2.f * Camera::main->orthographicSize : 12.f;
+    float aspect = Camera::main ? Camera::main->aspect() : 0.5625f;
+    // Cover the view whatever its shape; the art is 480 × 800.
+    Vector2 size = aspect > 0.6f ? Vector2{h * aspect, h * aspect / 0.6f} : Vector2{h * 0.6f, h};
+    sr->size = {size.x * 1.02f, size.y * 1.02f};
+    Vector3 cam = Camera::main ? Camera::main->transform->position() : Vector3{};
+    bg->transform.localPosition = {cam.x, cam.y, 50.f};
+  }
+  bg->AddComponent<SetBackground>()->Background = {"bg_play_0", "bg_play_1", "bg_play_2", "bg_play_3"};
+
+  GameObject* fxRoot = GameObject::Create("Effects");
+  GameObject* flights = GameObject::Create("ScreenEffects");
+  GameObject* crashRoot = GameObject::Create("JewelCrash", boardRoot ? &boardRoot->transform : nullptr);
+
+  GameObject* canvas = GameObject::Create("PlayCanvas");
+  auto* cv = canvas->AddComponent<Canvas>();
+  cv->mode = Canvas::Mode::CameraSpace;
+  cv->sortingLayer = "UI";
+
+  GameObject* fxObj = GameObject::Create("EffectSpawner");
+  auto* fx = fxObj->AddComponent<EffectSpawner>();
+  fx->parent = fxRoot;
+  fx->objScreen = flights;
+  fx->JewelCrashParent = crashRoot;
+  fx->EffectTemplates = MakeEffectTemplates();
+
+  GameObject* timerObj = GameObject::Create("Timer");
+  auto* timer = timerObj->AddComponent<Timer>();
+  auto* upd = timerObj->AddComponent<TimerUpdate>();
+  upd->SetEnabled(false);  // the level's start switches the countdown on
+  timer->update = upd;
+  timer->NoSelect = noSelect;
+
+  BuildHud(canvas, fx, info);
+
+  // Bottom strip, between the pause and hint buttons: the time bar over the energy bar.
+  GameObject* timeFrame = nullptr;
+  timer->Timebar = Bar(canvas, "Timebar", "ui_timebar_frame", "ui_timebar_fill", kBottom, {0.f, 72.f}, {262.f, 38.f}, &timeFrame);
+  fx->objTimer = timeFrame;
+  GameObject* warn = Rect(timeFrame, "Warn", kCentre, {0.f, 0.f}, {262.f, 38.f});
+  AddImage(warn, "ui_timebar_warn");
+  {
+    auto* pulse = warn->AddComponent<Animation>();
+    AnimationClip c("Pulse");
+    c.Fade("", {{0.f, 1.f}, {0.35f, 0.35f}, {0.7f, 1.f}}).Looping();
+    pulse->AddClip(std::move(c));
+  }
+  warn->SetActive(false);
+  timer->objTimebarWarn = warn;
+  GameObject* clock = Rect(timeFrame, "Clock", {0.f, 0.5f}, {-4.f, 0.f}, {40.f, 40.f});
+  AddImage(clock, "fx_flying_clock");
+
+  GameObject* energyFrame = nullptr;
+  fx->Energy = Bar(canvas, "Energy", "ui_energybar_frame", "ui_energybar_fill", kBottom, {0.f, 26.f}, {262.f, 34.f}, &energyFrame);
+  fx->Energy->fillAmount = 0.f;
+
+  // The time left again as a slim gauge along the board's left side.
+  GameObject* gauge = Rect(canvas, "Gauge", kCentre, {-229.f, -20.f}, {10.f, 330.f});
+  AddImage(gauge, "")->color = Color{0.06f, 0.04f, 0.14f, 0.75f};
+  auto* bar = gauge->AddComponent<Scrollbar>();
+  bar->interactable = false;
+  bar->size = 0.12f;
+  GameObject* handle = Stretch(gauge, "Handle");
+  AddImage(handle, "")->color = UiKit::kGold;
+  bar->handleRect = handle->GetComponent<RectTransform>();
+  timer->m_pScrollBar = bar;
+
+  Button* pause = MakeButton(canvas, "Pause", "ui_button_round_violet", {0.f, 0.f}, {84.f, 84.f}, "icon_pause", "",
+                             [] { if (T()) T()->Pause(); });
+  {
+    auto* rt = pause->GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.f, 0.f};
+    rt->anchoredPosition = {62.f, 56.f};
+  }
+
+  // Effects drawn with the font live in the canvas, in front of the board and behind the panels.
+  GameObject* fxLayer = Stretch(canvas, "EffectLayer");
+  fx->scoreParent = fxLayer;
+  fx->redglass = MakeRedGlass(canvas)->GetComponent<Animator>();
+
+  timer->objTxLevelComplete = Caption(canvas, "TxLevelComplete", "LEVEL COMPLETE!");
+  timer->objTxBonusTime = Caption(canvas, "TxBonusTime", "TIME BONUS!");
+  timer->Nomove = Caption(canvas, "Nomove", "NO MORE MOVES");
+
+  BuildHelp(canvas, timer);
+  BuildPause(canvas, timer);
+  BuildRevive(canvas, timer);
+  BuildLose(canvas, timer);
+  BuildWin(canvas, timer);
+
+  GameObject::Create("Music")->AddComponent<MusicCue>()->clip = 1;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Button handlers of the home, info and help screens.
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+
+class DuvUzadBtnInfoScene : public Component {
+ public:
+  /// Click sound; loads "InfoScene".
+  void OnClickOpenInfo_HomeScene();
+  /// Click sound; loads "HomeScene".
+  void OnClickButtonBack_InfoScene();
+  /// Click sound; shows a help panel and freezes the clock.
+  void OnClickButton_OpenHelp(GameObject* obj);
+  /// Runs the clock again, closes the panel's tween (on this object's parent) and hides
+  /// `obj` 0.4 s later.
+  void OnClickButton_CloseHelp(GameObject* obj);
+  void OnClickBtn_ActiveObj(GameObject* obj);
+
+ private:
+  Routine HideLater(Ref<GameObject> obj);
+};
