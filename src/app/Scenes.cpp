@@ -1,5 +1,9 @@
 #include "app/Scenes.h"
 
 #include "app/PlaceholderScene.h"
+#include "scenes/GameScenes.h"
 
-void RegisterScenes() { RegisterPlaceholderScene(); }
+void RegisterScenes() {
+  RegisterPlaceholderScene();
+  RegisterGameScenes();
+}
