@@ -38,6 +38,7 @@ class MapReaderTest : public ::testing::Test {
     Log::SetListener(nullptr);
     Log::SetEcho(true);
     Resources::ClearOverlays();
+    Resources::SetSearchPath(Resources::DefaultSearchPath());
   }
   std::optional<MapTable> Read(const std::string& text) {
     Resources::SetOverlay("Maps/t", text);

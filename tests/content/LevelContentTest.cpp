@@ -154,6 +154,7 @@ class LevelContentTest : public ::testing::Test {
       read_.push_back(map.has_value());
     }
   }
+  static void TearDownTestSuite() { Resources::SetSearchPath(Resources::DefaultSearchPath()); }
   static inline std::vector<Level> levels_;
   static inline std::vector<bool> read_;
 };

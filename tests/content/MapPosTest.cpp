@@ -58,6 +58,7 @@ class MapPosTest : public ::testing::Test {
   }
   static const Row& Level(int n) { return rows_[n - 1]; }
   static double Dist(const Row& a, const Row& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+  static void TearDownTestSuite() { Resources::SetSearchPath(Resources::DefaultSearchPath()); }
   static inline std::string header_;
   static inline std::vector<Row> rows_;
 };
