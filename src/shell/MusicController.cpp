@@ -5,6 +5,18 @@
 #include "platform/engine/GameObject.h"
 #include "platform/store/Settings.h"
 
+namespace {
+// Rendered once per run: a later scene's controller (or a test's) reuses them.
+const std::vector<std::shared_ptr<AudioClip>>& Loops() {
+  static const std::vector<std::shared_ptr<AudioClip>> clips = [] {
+    std::vector<std::shared_ptr<AudioClip>> v;
+    for (const std::string& name : Synth::MusicNames()) v.push_back(std::make_shared<AudioClip>(Synth::Render(name)));
+    return v;
+  }();
+  return clips;
+}
+}  // namespace
+
 void MusicController::Awake() {
   if (Music && Music != this) {
     Destroy(gameObject);
@@ -12,9 +24,7 @@ void MusicController::Awake() {
   }
   Music = this;
   gameObject->DontDestroyOnLoad();
-  if (MusicClips.empty())
-    for (const std::string& name : Synth::MusicNames())
-      MusicClips.push_back(std::make_shared<AudioClip>(Synth::Render(name)));
+  if (MusicClips.empty()) MusicClips = Loops();
   if (!audiosource) {
     audiosource = gameObject->AddComponent<AudioSource>();
     audiosource->loop = true;

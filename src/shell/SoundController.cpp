@@ -6,6 +6,29 @@
 #include "platform/engine/GameObject.h"
 #include "platform/store/Settings.h"
 
+namespace {
+// Rendered once per run: a later scene's controller (or a test's) reuses them.
+const std::vector<std::shared_ptr<AudioClip>>& EffectClips() {
+  static const std::vector<std::shared_ptr<AudioClip>> clips = [] {
+    std::vector<std::shared_ptr<AudioClip>> v;
+    for (const std::string& name : Synth::SoundNames()) v.push_back(std::make_shared<AudioClip>(Synth::Render(name)));
+    return v;
+  }();
+  return clips;
+}
+
+const std::vector<std::shared_ptr<AudioClip>>& BreakClips() {
+  static const std::vector<std::shared_ptr<AudioClip>> clips = [] {
+    std::vector<std::shared_ptr<AudioClip>> v;
+    for (int step = 0; step <= Synth::kMaxComboStep; ++step)
+      v.push_back(step == 0 && EffectClips().size() > 1 ? EffectClips()[1]
+                                                        : std::make_shared<AudioClip>(Synth::RenderJewelBreak(step)));
+    return v;
+  }();
+  return clips;
+}
+}  // namespace
+
 void SoundController::Awake() {
   if (Sound && Sound != this) {
     Destroy(gameObject);
@@ -13,14 +36,8 @@ void SoundController::Awake() {
   }
   Sound = this;
   gameObject->DontDestroyOnLoad();
-  if (SoundClips.empty())
-    for (const std::string& name : Synth::SoundNames())
-      SoundClips.push_back(std::make_shared<AudioClip>(Synth::Render(name)));
-  if (ComboClips.empty() && SoundClips.size() > 1) {
-    ComboClips.push_back(SoundClips[1]);
-    for (int step = 1; step <= Synth::kMaxComboStep; ++step)
-      ComboClips.push_back(std::make_shared<AudioClip>(Synth::RenderJewelBreak(step)));
-  }
+  if (SoundClips.empty()) SoundClips = EffectClips();
+  if (ComboClips.empty()) ComboClips = BreakClips();
   if (!audiosource) audiosource = gameObject->AddComponent<AudioSource>();
   // Until the home screen's audio buttons exist, the stored switch is applied here.
   audiosource->mute = Settings::GetInt("SOUND", 0) == 1;
