@@ -33,6 +33,7 @@ float RubberDelta(float over, float viewSize) {
 }
 
 constexpr float kStopSpeed = 1.f;  // reference units per second
+constexpr float kSnap = 0.01f;     // reference units
 }  // namespace
 
 ScrollRect::Span ScrollRect::View() const {
@@ -101,9 +102,11 @@ void ScrollRect::OnUiBeginDrag(const PointerEventData& e) {
   if (!content || !vertical) return;
   dragging_ = true;
   velocity = {};
-  dragStartPointerY_ = PointerY(e.position);
+  // From the press, so the content stays under the finger (the threshold is not lost).
+  dragStartPointerY_ = PointerY(e.pressPosition);
   dragStartContentY_ = ContentY();
   prevContentY_ = ContentY();
+  OnUiDrag(e);
 }
 
 void ScrollRect::OnUiDrag(const PointerEventData& e) {
@@ -144,8 +147,13 @@ void ScrollRect::LateUpdate() {
     if (!dragging_ && (off != 0.f || velocity.y != 0.f)) {
       float y = ContentY();
       if (movementType == MovementType::Elastic && off != 0.f) {
-        y = SmoothDamp(y, y + off, velocity.y, elasticity, dt);
-        if (std::fabs(velocity.y) < kStopSpeed) velocity.y = 0.f;
+        const float target = y + off;
+        y = SmoothDamp(y, target, velocity.y, elasticity, dt);
+        // The spring only nears its target: close enough, it is there.
+        if (std::fabs(target - y) < kSnap) {
+          y = target;
+          velocity.y = 0.f;
+        }
       } else if (inertia) {
         velocity.y *= std::pow(decelerationRate, dt);
         if (std::fabs(velocity.y) < kStopSpeed) velocity.y = 0.f;
