@@ -1,0 +1,156 @@
+#include "BoardFixture.h"
+
+#include <sstream>
+
+#include "board/BoardScript.h"
+#include "board/GameController.h"
+#include "board/GribManager.h"
+#include "board/JewelSpawner.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/res/Resources.h"
+#include "platform/ui/RectTransform.h"
+#include "progress/DataLoader.h"
+#include "progress/PLayerInfo.h"
+#include "scenes/PlayScene.h"
+
+namespace {
+std::string MapText(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) {
+    std::istringstream in(row);
+    std::string code, line;
+    while (in >> code) line += (line.empty() ? "" : ",") + code;
+    text += line + "\n";
+  }
+  return text;
+}
+}  // namespace
+
+BoardFixture::MapRows BoardFixture::FullMap() { return MapRows(9, "1 1 1 1 1 1 1"); }
+
+BoardFixture::MapRows BoardFixture::With(MapRows map, int x, int y, int code) {
+  std::istringstream in(map[8 - y]);
+  std::vector<std::string> codes;
+  for (std::string c; in >> c;) codes.push_back(c);
+  codes[x] = std::to_string(code);
+  std::string row;
+  for (auto& c : codes) row += (row.empty() ? "" : " ") + c;
+  map[8 - y] = row;
+  return map;
+}
+
+int BoardFixture::Filler(int x, int y) { return 1 + (x + 2 * y) % 5; }
+
+void BoardFixture::TearDown() {
+  h.reset();
+  Log::SetEcho(true);
+}
+
+void BoardFixture::Open(const MapRows& map, int level, bool classic, uint64_t seed) {
+  Log::SetEcho(false);
+  Harness::Options options;
+  options.seed = seed;
+  h = std::make_unique<Harness>(options);
+  classic_ = classic;
+  h->OverlayResource(classic ? "Maps/classic" : "Maps/" + std::to_string(level), MapText(map));
+  DataLoader::MyData.clear();
+  DataLoader::LoadLevelList();
+  PLayerInfo::MODE = classic ? 0 : 1;
+  if (classic) {
+    PLayerInfo::MapPlayer = std::make_shared<Player>();
+    PLayerInfo::MapPlayer->Level(level);
+    PLayerInfo::MapPlayer->Name = std::to_string(level);
+  } else {
+    PLayerInfo::MapPlayer = DataLoader::MyData.at(level - 1);
+  }
+  SceneManager::Register("PlayScene", BuildPlayScene);
+  h->afterFrame = [this] {
+    ++frames_;
+    if (reported_) return;
+    std::vector<std::string> broken = BoardScript::CheckInvariants();
+    if (!broken.empty()) {
+      reported_ = true;  // one report is enough to find the frame
+      ADD_FAILURE() << "board broken after frame " << frames_ << ": " << broken.front();
+    }
+  };
+  h->LoadScene("PlayScene");
+  Step(96);
+  frames_ = 0;
+}
+
+void BoardFixture::PlaceOverFiller(const std::vector<std::string>& rows) {
+  std::vector<std::string> filler;
+  for (int y = 8; y >= 0; --y) {
+    std::string row;
+    for (int x = 0; x < 7; ++x) {
+      if (x) row += ' ';
+      row += (GribManager::cell && GribManager::cell->GribCellObj[x][y]) ? std::to_string(Filler(x, y)) : ".";
+    }
+    filler.push_back(row);
+  }
+  Place(filler);
+  Place(rows);
+}
+
+void BoardFixture::PlaceOverFiller(const std::vector<Mark>& marks) {
+  std::vector<std::string> rows(9, "? ? ? ? ? ? ?");
+  for (const Mark& m : marks) {
+    std::istringstream in(rows[8 - m.y]);
+    std::vector<std::string> tokens;
+    for (std::string t; in >> t;) tokens.push_back(t);
+    tokens[m.x] = m.token;
+    std::string row;
+    for (auto& t : tokens) row += (row.empty() ? "" : " ") + t;
+    rows[8 - m.y] = row;
+  }
+  PlaceOverFiller(rows);
+}
+
+void BoardFixture::PressUI(GameObject* element) {
+  ASSERT_NE(element, nullptr);
+  auto* rect = element->GetComponent<RectTransform>();
+  ASSERT_NE(rect, nullptr);
+  Vector2 px = rect->ScreenCenter();
+  h->Press(px);
+  Step(1);
+  h->Release(px);
+  Step(1);
+}
+
+void BoardFixture::Place(const std::vector<std::string>& rows) {
+  std::string error = BoardScript::Place(rows);
+  ASSERT_EQ(error, "");
+}
+
+std::vector<std::string> BoardFixture::Board() const { return BoardScript::Dump(); }
+std::string BoardFixture::Token(int x, int y) const { return BoardScript::TokenAt(x, y); }
+
+JewelObj* BoardFixture::At(int x, int y) const {
+  return JewelSpawner::spawn ? JewelSpawner::spawn->JewelGribScript[x][y].get() : nullptr;
+}
+
+void BoardFixture::Swipe(int x, int y, int dx, int dy) {
+  h->Press(BoardScript::CellScreenPoint(x, y));
+  Step(1);
+  h->Move(BoardScript::CellScreenPoint(x + dx, y + dy));
+  h->Release(BoardScript::CellScreenPoint(x + dx, y + dy));
+  Step(1);
+}
+
+void BoardFixture::Tap(int x, int y) {
+  h->Press(BoardScript::CellScreenPoint(x, y));
+  Step(1);
+  h->Release(BoardScript::CellScreenPoint(x, y));
+  Step(1);
+}
+
+void BoardFixture::Step(int frames) { h->Step(frames); }
+void BoardFixture::Run(float seconds) { h->RunSeconds(seconds); }
+bool BoardFixture::RunUntil(const std::function<bool()>& done, float maxSeconds) { return h->RunUntil(done, maxSeconds); }
+
+void BoardFixture::QueueRefill(const std::vector<int>& colours) {
+  Random::QueueInts(colours);
+  if (!classic_) Random::QueueFloats(std::vector<float>(colours.size(), 0.f));
+}
