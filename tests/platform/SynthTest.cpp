@@ -257,8 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Synth, EverySound, testing::ValuesIn(Synth::SoundNames(
 
 class EveryLoop : public testing::TestWithParam<std::string> {};
 
-TEST_P(EveryLoop, WrapsWithoutASeam) {
-  const AudioClip& c = Clip(GetParam());
+void ExpectSeamless(const AudioClip& c) {
   const std::size_t n = c.Frames();
   for (int ch = 0; ch < 2; ++ch) {
     std::vector<int> steps;
@@ -280,6 +279,12 @@ TEST_P(EveryLoop, WrapsWithoutASeam) {
     for (std::ptrdiff_t f = 3; f < span; ++f) local = std::max({local, miss(f), miss(-f + 1)});
     EXPECT_LE(miss(0), 2 * local + 8) << "channel " << ch;
   }
+}
+
+TEST_P(EveryLoop, WrapsWithoutASeam) {
+  ExpectSeamless(Clip(GetParam()));
+  // Low rates mix every part at the full rate, high ones run pads and reverb at half of it.
+  ExpectSeamless(Synth::Render(GetParam(), 22050));
 }
 
 TEST_P(EveryLoop, PlayedTwiceInARowIsStillQuietWhereTheyMeet) {

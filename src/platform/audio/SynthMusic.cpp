@@ -41,9 +41,10 @@ constexpr double kTailSeconds = 2.5;
 // is the one the end leaves behind.
 constexpr double kWarmSeconds = 3.0;
 
-// The pads hold nothing above a few kHz, so at even sample rates they are played at half
-// the rate and stretched back when mixed: half the work for the busiest voices.
-int PadRateDivisor(int sr) { return sr % 2 == 0 && sr >= 16000 ? 2 : 1; }
+// The pads hold nothing above a few kHz and the reverb is damped at 5 kHz, so at even sample
+// rates both run at half the rate and are stretched back when mixed: half the work for the
+// busiest parts. The faint images the stretch leaves sit above 14 kHz only from 32 kHz up.
+int PadRateDivisor(int sr) { return sr % 2 == 0 && sr >= 32000 ? 2 : 1; }
 
 // A loop being written: three buses exactly `bars` long plus room for tails.
 class Loop {
@@ -89,74 +90,89 @@ void Loop::Wrap(Stereo& bus, std::size_t loopFrames) {
 }
 
 Stereo Loop::Mix(const MixSettings& m) {
-  const std::size_t padFrames = frames_ / static_cast<std::size_t>(divisor_);
-  Wrap(pads, padFrames);
-  Wrap(lead, frames_);
-  Wrap(rhythm, frames_);
-  const int sr = lead.sampleRate;
+  const auto d = static_cast<std::size_t>(divisor_);
   const std::size_t n = frames_;
-  const std::size_t warm = std::min(n, static_cast<std::size_t>(kWarmSeconds * sr));
-  dsp::Chorus chorus(sr, 11.0f, 2.5f);
+  Wrap(pads, n / d);
+  Wrap(lead, n);
+  Wrap(rhythm, n);
+  const int sr = lead.sampleRate, slowRate = pads.sampleRate;
+  const std::size_t warm = std::min(n, static_cast<std::size_t>(kWarmSeconds * sr)) / d * d;
+  // The pads and the reverb (dark by design) run at the pads' rate; the lead, its echo and
+  // the rhythm at the full rate.
+  dsp::Chorus chorus(slowRate, 11.0f, 2.5f);
   dsp::Echo echo(sr, Seconds(m.echoBeats), m.echoFeedback, 3500.0f);
-  dsp::Reverb reverb(sr, m.reverbSize, m.reverbDecay, 5000.0f);
+  dsp::Reverb reverb(slowRate, m.reverbSize, m.reverbDecay, 5000.0f);
   // A whole number of chorus sweeps per loop (about one every three seconds).
   const double sweeps = std::max(1.0, std::round(static_cast<double>(n) / sr * 0.3));
-  chorus.SetSweep(sweeps / static_cast<double>(n),
+  chorus.SetSweep(sweeps * static_cast<double>(d) / static_cast<double>(n),
                   sweeps * static_cast<double>(n - warm) / static_cast<double>(n));
   // The pads are filtered here as one bus, inside the wrapped pass so the filter has no seam.
   dsp::SoftLowPass padToneL, padToneR;
-  padToneL.SetCutoff(m.padCutoff, sr);
-  padToneR.SetCutoff(m.padCutoff, sr);
+  padToneL.SetCutoff(m.padCutoff, slowRate);
+  padToneR.SetCutoff(m.padCutoff, slowRate);
   Stereo out(sr, n);
 
-  constexpr std::size_t kBlock = 256;
-  float padL[kBlock], padR[kBlock], chorusL[kBlock], chorusR[kBlock];
-  float sendL[kBlock], sendR[kBlock], echoL[kBlock], echoR[kBlock], wetL[kBlock], wetR[kBlock];
-  // Frames [first, last) of the buses, in blocks; `keep` says whether the result is the loop.
+  constexpr std::size_t kBlock = 256;  // full-rate frames; a multiple of every divisor
+  float padL[kBlock], padR[kBlock], chorusL[kBlock], chorusR[kBlock], sendL[kBlock],
+      sendR[kBlock], leadL[kBlock], leadR[kBlock], wetL[kBlock], wetR[kBlock];
+  // The last slow frame of the previous block, for stretching back to the full rate.
+  float lastPadL = 0.0f, lastPadR = 0.0f, lastWetL = 0.0f, lastWetR = 0.0f;
+  // Frames [first, last) of the loop, in blocks; `keep` says whether the result is wanted.
   const auto run = [&](std::size_t first, std::size_t last, bool keep) {
     for (std::size_t i = first; i < last; i += kBlock) {
-      const std::size_t count = std::min(kBlock, last - i);
-      for (std::size_t k = 0; k < count; ++k) {
-        float l = 0.0f, r = 0.0f;
-        if (divisor_ == 1) {
-          l = pads.l[i + k];
-          r = pads.r[i + k];
-        } else {
-          // Odd frames fall halfway between two pad frames (the last one wraps to the first).
-          const std::size_t j = (i + k) / 2;
-          l = pads.l[j];
-          r = pads.r[j];
-          if ((i + k) % 2 == 1) {
-            const std::size_t next = j + 1 == padFrames ? 0 : j + 1;
-            l = 0.5f * (l + pads.l[next]);
-            r = 0.5f * (r + pads.r[next]);
-          }
-        }
-        padL[k] = padToneL.Process(l);
-        padR[k] = padToneR.Process(r);
+      const std::size_t count = std::min(kBlock, last - i), slow = i / d, slowCount = count / d;
+      for (std::size_t k = 0; k < slowCount; ++k) {
+        padL[k] = padToneL.Process(pads.l[slow + k]);
+        padR[k] = padToneR.Process(pads.r[slow + k]);
       }
-      chorus.Process(padL, padR, chorusL, chorusR, count);
-      for (std::size_t k = 0; k < count; ++k) {
+      chorus.Process(padL, padR, chorusL, chorusR, slowCount);
+      for (std::size_t k = 0; k < slowCount; ++k) {
         padL[k] += m.pads.chorus * chorusL[k];
         padR[k] += m.pads.chorus * chorusR[k];
+      }
+      for (std::size_t k = 0; k < count; ++k) {
         sendL[k] = m.lead.echo * lead.l[i + k];
         sendR[k] = m.lead.echo * lead.r[i + k];
       }
-      echo.Process(sendL, sendR, echoL, echoR, count);
+      echo.Process(sendL, sendR, leadL, leadR, count);
       for (std::size_t k = 0; k < count; ++k) {
-        echoL[k] += lead.l[i + k];  // from here on: the lead with its echo
-        echoR[k] += lead.r[i + k];
-        sendL[k] = m.pads.reverb * padL[k] + m.lead.reverb * echoL[k] +
-                   m.rhythm.reverb * rhythm.l[i + k];
-        sendR[k] = m.pads.reverb * padR[k] + m.lead.reverb * echoR[k] +
-                   m.rhythm.reverb * rhythm.r[i + k];
+        leadL[k] += lead.l[i + k];
+        leadR[k] += lead.r[i + k];
       }
-      reverb.Process(sendL, sendR, wetL, wetR, count);
-      if (!keep) continue;
-      for (std::size_t k = 0; k < count; ++k) {
-        out.l[i + k] = padL[k] + echoL[k] + rhythm.l[i + k] + wetL[k];
-        out.r[i + k] = padR[k] + echoR[k] + rhythm.r[i + k] + wetR[k];
+      // The reverb's feed, averaged down to its rate.
+      for (std::size_t k = 0; k < slowCount; ++k) {
+        float l = 0.0f, r = 0.0f;
+        for (std::size_t q = k * d; q < (k + 1) * d; ++q) {
+          l += m.lead.reverb * leadL[q] + m.rhythm.reverb * rhythm.l[i + q];
+          r += m.lead.reverb * leadR[q] + m.rhythm.reverb * rhythm.r[i + q];
+        }
+        sendL[k] = m.pads.reverb * padL[k] + l / static_cast<float>(d);
+        sendR[k] = m.pads.reverb * padR[k] + r / static_cast<float>(d);
       }
+      reverb.Process(sendL, sendR, wetL, wetR, slowCount);
+      if (keep) {
+        for (std::size_t k = 0; k < slowCount; ++k) {
+          const float slowL = padL[k] + wetL[k], slowR = padR[k] + wetR[k];
+          if (d == 1) {
+            out.l[i + k] = slowL + leadL[k] + rhythm.l[i + k];
+            out.r[i + k] = slowR + leadR[k] + rhythm.r[i + k];
+            continue;
+          }
+          // Halfway between the previous slow frame and this one, then this one: a steady
+          // one-frame lag, the same on every pass and so the same across the seam.
+          const float prevL = k > 0 ? padL[k - 1] + wetL[k - 1] : lastPadL + lastWetL;
+          const float prevR = k > 0 ? padR[k - 1] + wetR[k - 1] : lastPadR + lastWetR;
+          const std::size_t f = 2 * k;
+          out.l[i + f] = 0.5f * (prevL + slowL) + leadL[f] + rhythm.l[i + f];
+          out.r[i + f] = 0.5f * (prevR + slowR) + leadR[f] + rhythm.r[i + f];
+          out.l[i + f + 1] = slowL + leadL[f + 1] + rhythm.l[i + f + 1];
+          out.r[i + f + 1] = slowR + leadR[f + 1] + rhythm.r[i + f + 1];
+        }
+      }
+      lastPadL = padL[slowCount - 1];
+      lastPadR = padR[slowCount - 1];
+      lastWetL = wetL[slowCount - 1];
+      lastWetR = wetR[slowCount - 1];
     }
   };
   // The loop's end first, to leave the effects in the state the start will find them in.
