@@ -1,7 +1,5 @@
 // The synthesiser: every clip is there, sized and levelled as the mixer expects, clean at its
 // ends, musically in tune, identical on every render, and the music loops without a seam.
-#include "platform/audio/Synth.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,8 @@
 #include <cstdlib>
 #include <map>
 #include <thread>
+
+#include "platform/audio/Synth.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ double CrossingRate(const AudioClip& c, double fromSeconds, double toSeconds) {
   return crossings / ((static_cast<double>(to) - static_cast<double>(from)) / c.sampleRate);
 }
 
-// Power of one frequency in a Hann-windowed stretch of the mid signal (Goertzel).
+// Power of one frequency in a raised-cosine-windowed stretch of the mid signal, by a
+// second-order resonator run over it.
 double PowerAt(const AudioClip& c, std::size_t start, std::size_t length, double hz) {
   const double w = 2.0 * kPi * hz / c.sampleRate;
   const double coeff = 2.0 * std::cos(w);
@@ -76,19 +77,21 @@ double PowerAt(const AudioClip& c, std::size_t start, std::size_t length, double
 
 double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
-// Energy per pitch class (0 = C) over the semitones MIDI 55..95, from Hann windows long enough
-// (0.37 s) to tell neighbouring semitones apart, over the first `seconds` of the clip.
+// Energy per pitch class (0 = C) over the semitones MIDI 55..95, from raised-cosine windows long
+// enough (0.37 s) to tell neighbouring semitones apart, over the first `seconds` of the clip.
 std::array<double, 12> PitchClassEnergy(const AudioClip& c, double seconds) {
   constexpr std::size_t kWindow = 16384;
   std::array<double, 12> energy{};
   const auto end = std::min(c.Frames(), static_cast<std::size_t>(seconds * c.sampleRate));
   for (std::size_t start = 0; start + kWindow <= end; start += kWindow / 2)
-    for (int midi = 55; midi < 96; ++midi) energy[midi % 12] += PowerAt(c, start, kWindow, NoteHz(midi));
+    for (int midi = 55; midi < 96; ++midi)
+      energy[midi % 12] += PowerAt(c, start, kWindow, NoteHz(midi));
   return energy;
 }
 
 // Share of the energy on a scale given as pitch classes above `root`.
-double ShareOnScale(const std::array<double, 12>& energy, int root, std::initializer_list<int> degrees) {
+double ShareOnScale(const std::array<double, 12>& energy, int root,
+                    std::initializer_list<int> degrees) {
   double on = 0.0, total = 0.0;
   for (int pc = 0; pc < 12; ++pc) {
     total += energy[static_cast<std::size_t>(pc)];
@@ -118,7 +121,7 @@ int LoudestNote(const AudioClip& c, double fromSeconds, double seconds, int low,
 
 TEST(SynthNames, SoundsFollowTheGameSoundTableOrder) {
   // The game plays effects by index into this list; the order is part of the contract.
-  const std::vector<std::string> expected = {"click", "jewel_break", "lock_break", "ice_break",
+  const std::vector<std::string> expected = {"click", "jewel_break", "lock_break",   "ice_break",
                                              "win",   "lose",        "star_arrival", "fire",
                                              "gun",   "bomb"};
   EXPECT_EQ(Synth::SoundNames(), expected);
@@ -145,14 +148,14 @@ TEST(SynthNames, UnknownNameOrRateGivesAnEmptyClipWithTheName) {
 
 // ---- Every clip ---------------------------------------------------------------------------------
 
-struct ClipSpec {
+struct ClipCase {
   const char* name;
   double minSeconds, maxSeconds;
   double peakDb;  // where the loudest sample should land
   bool wide;      // left and right differ somewhere
 };
 
-const ClipSpec kClips[] = {
+const ClipCase kClips[] = {
     {"click", 0.03, 0.15, -6.0, false},      {"jewel_break", 0.2, 0.45, -3.0, true},
     {"lock_break", 0.4, 1.0, -3.0, true},    {"ice_break", 0.3, 0.9, -3.0, true},
     {"win", 1.6, 2.6, -3.0, true},           {"lose", 1.2, 1.9, -3.0, true},
@@ -161,25 +164,25 @@ const ClipSpec kClips[] = {
     {"music_menu", 16.0, 24.0, -10.0, true}, {"music_play", 16.0, 24.0, -10.0, true},
 };
 
-class EveryClip : public testing::TestWithParam<ClipSpec> {};
+class EveryClip : public testing::TestWithParam<ClipCase> {};
 
 TEST_P(EveryClip, IsStereoAtTheAskedRateWithTheExpectedLength) {
-  const ClipSpec& spec = GetParam();
-  const AudioClip& c = Clip(spec.name);
-  EXPECT_EQ(c.name, spec.name);
+  const ClipCase& want = GetParam();
+  const AudioClip& c = Clip(want.name);
+  EXPECT_EQ(c.name, want.name);
   EXPECT_EQ(c.channels, 2);
   EXPECT_EQ(c.sampleRate, kRate);
   ASSERT_FALSE(c.samples.empty());
   EXPECT_EQ(c.samples.size() % 2, 0u);
-  EXPECT_GE(c.Seconds(), spec.minSeconds);
-  EXPECT_LE(c.Seconds(), spec.maxSeconds);
+  EXPECT_GE(c.Seconds(), want.minSeconds);
+  EXPECT_LE(c.Seconds(), want.maxSeconds);
 }
 
 TEST_P(EveryClip, PeaksAtItsLevelWithoutTouchingFullScale) {
-  const ClipSpec& spec = GetParam();
-  const AudioClip& c = Clip(spec.name);
+  const ClipCase& want = GetParam();
+  const AudioClip& c = Clip(want.name);
   EXPECT_LT(MaxAbs(c, 0, c.Frames()), 32767);
-  EXPECT_NEAR(PeakDb(c), spec.peakDb, 0.3);
+  EXPECT_NEAR(PeakDb(c), want.peakDb, 0.3);
   // Levelled, not squashed: the limiter only bends the top few peaks.
   int nearPeak = 0;
   const int peak = MaxAbs(c, 0, c.Frames());
@@ -197,42 +200,43 @@ TEST_P(EveryClip, HasNoDcOffset) {
 }
 
 TEST_P(EveryClip, StereoImageMatchesTheSound) {
-  const ClipSpec& spec = GetParam();
-  const AudioClip& c = Clip(spec.name);
+  const ClipCase& want = GetParam();
+  const AudioClip& c = Clip(want.name);
   bool differs = false;
   for (std::size_t f = 0; f < c.Frames() && !differs; ++f)
     differs = Sample(c, f, 0) != Sample(c, f, 1);
-  EXPECT_EQ(differs, spec.wide);
+  EXPECT_EQ(differs, want.wide);
 }
 
 TEST_P(EveryClip, RendersTheSameEveryTime) {
-  const ClipSpec& spec = GetParam();
-  const AudioClip again = Synth::Render(spec.name, kRate);
-  EXPECT_TRUE(again.samples == Clip(spec.name).samples);
+  const ClipCase& want = GetParam();
+  const AudioClip again = Synth::Render(want.name, kRate);
+  EXPECT_TRUE(again.samples == Clip(want.name).samples);
 }
 
 TEST_P(EveryClip, KeepsItsLengthAtOtherSampleRates) {
-  const ClipSpec& spec = GetParam();
+  const ClipCase& want = GetParam();
   for (int rate : {22050, 48000}) {
-    const AudioClip c = Synth::Render(spec.name, rate);
+    const AudioClip c = Synth::Render(want.name, rate);
     EXPECT_EQ(c.sampleRate, rate);
-    EXPECT_NEAR(c.Seconds(), Clip(spec.name).Seconds(), 0.001) << rate;
-    EXPECT_NEAR(PeakDb(c), spec.peakDb, 0.3) << rate;
+    EXPECT_NEAR(c.Seconds(), Clip(want.name).Seconds(), 0.001) << rate;
+    EXPECT_NEAR(PeakDb(c), want.peakDb, 0.3) << rate;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Synth, EveryClip, testing::ValuesIn(kClips),
-                         [](const testing::TestParamInfo<ClipSpec>& p) {
+                         [](const testing::TestParamInfo<ClipCase>& p) {
                            return std::string(p.param.name);
                          });
 
 TEST(SynthClips, TheTableCoversEveryName) {
   std::vector<std::string> covered;
-  for (const ClipSpec& spec : kClips) covered.emplace_back(spec.name);
+  for (const ClipCase& want : kClips) covered.emplace_back(want.name);
   EXPECT_EQ(covered, AllNames());
 }
 
-// ---- One-shots start and end in silence ----------------------------------------------------------
+// ---- One-shots start and end in silence
+// ----------------------------------------------------------
 
 class EverySound : public testing::TestWithParam<std::string> {};
 
@@ -261,7 +265,8 @@ void ExpectSeamless(const AudioClip& c) {
   const std::size_t n = c.Frames();
   for (int ch = 0; ch < 2; ++ch) {
     std::vector<int> steps;
-    for (std::size_t f = 1; f < n; ++f) steps.push_back(std::abs(Sample(c, f, ch) - Sample(c, f - 1, ch)));
+    for (std::size_t f = 1; f < n; ++f)
+      steps.push_back(std::abs(Sample(c, f, ch) - Sample(c, f - 1, ch)));
     std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
     const int p99 = steps[steps.size() * 99 / 100];
     const int seam = std::abs(Sample(c, 0, ch) - Sample(c, n - 1, ch));
@@ -273,7 +278,9 @@ void ExpectSeamless(const AudioClip& c) {
       const auto size = static_cast<std::ptrdiff_t>(n);
       return Sample(c, static_cast<std::size_t>(((f % size) + size) % size), ch);
     };
-    const auto miss = [&](std::ptrdiff_t f) { return std::abs(at(f) - (2 * at(f - 1) - at(f - 2))); };
+    const auto miss = [&](std::ptrdiff_t f) {
+      return std::abs(at(f) - (2 * at(f - 1) - at(f - 2)));
+    };
     int local = 0;
     const std::ptrdiff_t span = c.sampleRate / 200;
     for (std::ptrdiff_t f = 3; f < span; ++f) local = std::max({local, miss(f), miss(-f + 1)});
@@ -357,8 +364,8 @@ TEST(SynthPitch, PitchDoesNotDependOnTheSampleRate) {
   const struct {
     const char* name;
     double from, seconds;
-  } cases[] = {{"jewel_break", 0.0, 0.2}, {"lose", 0.0, 0.2}, {"lose", 1.0, 0.3},
-               {"win", 0.55, 0.4}, {"star_arrival", 0.6, 0.3}, {"music_menu", 0.0, 1.0}};
+  } cases[] = {{"jewel_break", 0.0, 0.2}, {"lose", 0.0, 0.2},         {"lose", 1.0, 0.3},
+               {"win", 0.55, 0.4},        {"star_arrival", 0.6, 0.3}, {"music_menu", 0.0, 1.0}};
   for (const auto& c : cases) {
     const int reference = LoudestNote(Clip(c.name), c.from, c.seconds, 48, 100);
     for (int rate : {22050, 48000})

@@ -98,8 +98,7 @@ Reverb::Reverb(int sampleRate, float size, float decaySeconds, float dampHz)
   OnePoleCoefficients(dampHz, sampleRate, dampA_, dampB_);
 }
 
-void Reverb::Process(const float* inL, const float* inR, float* outL, float* outR,
-                     std::size_t n) {
+void Reverb::Process(const float* inL, const float* inR, float* outL, float* outR, std::size_t n) {
   // Two passes per block, the diffusers and then the room, so that each loop's pointers and
   // lengths fit in registers. Everything is copied into locals: the output pointers could
   // otherwise alias the members, and the compiler would reload them every frame.
@@ -113,8 +112,7 @@ void Reverb::Process(const float* inL, const float* inR, float* outL, float* out
   float* const room3 = bank_.Line(3);
   const std::size_t mask = bank_.Mask();
   const std::size_t diff0 = diffLen_[0], diff1 = diffLen_[1];
-  const std::size_t len0 = lineLen_[0], len1 = lineLen_[1], len2 = lineLen_[2],
-                    len3 = lineLen_[3];
+  const std::size_t len0 = lineLen_[0], len1 = lineLen_[1], len2 = lineLen_[2], len3 = lineLen_[3];
   const float g0 = dampA_ * gain_[0], g1 = dampA_ * gain_[1], g2 = dampA_ * gain_[2],
               g3 = dampA_ * gain_[3], keep = dampB_;
   float y0 = damp_[0], y1 = damp_[1], y2 = damp_[2], y3 = damp_[3];
@@ -179,8 +177,7 @@ float Chorus::Delay(double phase) const {
   return 1.0f + base_ + depth_ * SineTurns(table_, turns);
 }
 
-void Chorus::Process(const float* inL, const float* inR, float* outL, float* outR,
-                     std::size_t n) {
+void Chorus::Process(const float* inL, const float* inR, float* outL, float* outR, std::size_t n) {
   float* const left = bank_.Line(0);
   float* const right = bank_.Line(1);
   const std::size_t mask = bank_.Mask();
@@ -227,8 +224,7 @@ Echo::Echo(int sampleRate, float seconds, float feedback, float dampHz)
   OnePoleCoefficients(dampHz, sampleRate, dampA_, dampB_);
 }
 
-void Echo::Process(const float* inL, const float* inR, float* outL, float* outR,
-                   std::size_t n) {
+void Echo::Process(const float* inL, const float* inR, float* outL, float* outR, std::size_t n) {
   float* const left = bank_.Line(0);
   float* const right = bank_.Line(1);
   const std::size_t mask = bank_.Mask();

@@ -131,8 +131,7 @@ class Osc {
   float Square(float step) {
     float half = phase_ + 0.5f;
     if (half >= 1.0f) half -= 1.0f;
-    const float v =
-        (phase_ < 0.5f ? 1.0f : -1.0f) + PolyBlep(phase_, step) - PolyBlep(half, step);
+    const float v = (phase_ < 0.5f ? 1.0f : -1.0f) + PolyBlep(phase_, step) - PolyBlep(half, step);
     Advance(step);
     return v;
   }
@@ -291,8 +290,8 @@ class DelayBank {
   std::vector<float> data_;
 };
 
-/// A small room: four damped delay lines mixed through a Hadamard matrix after two diffusing
-/// all-passes.
+/// A small room: four damped delay lines mixed through an orthogonal matrix of signs, fed
+/// through two diffusing all-passes.
 class Reverb {
  public:
   /// size scales the line lengths (1 = a small hall), decay is the time to fall 60 dB.

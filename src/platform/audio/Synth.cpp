@@ -12,9 +12,9 @@ namespace {
 
 using dsp::Pan;
 using dsp::Stereo;
+using voice::Hiss;
 using voice::NoiseShape;
 using voice::Partial;
-using voice::Hiss;
 using Mode = voice::Filtered::Mode;
 
 // ---- Shared finishing -------------------------------------------------------------------------
@@ -141,7 +141,7 @@ AudioClip ToClip(std::string name, Stereo& s, float peakDb, bool loop) {
 
 // G major pentatonic from G5: the notes a chain of jewel breaks climbs through.
 constexpr std::array<int, Synth::kMaxComboStep + 1> kComboDegrees = {0,  2,  4,  7,  9, 12,
-                                                                    14, 16, 19, 21, 24};
+                                                                     14, 16, 19, 21, 24};
 
 Stereo Click(int sr) {
   Stereo s(sr, 0.07);
@@ -171,11 +171,15 @@ Stereo JewelBreak(int step, int sr) {
   Stereo s(sr, 0.32);
   // Glass-bar partials (1 : 2.76 : 5.4) give the crystal ring; a fifth above answers it.
   voice::Bell(s, 0.0, hz,
-              {{1.0f, 1.0f, 0.062f}, {2.0f, 0.22f, 0.045f}, {2.76f, 0.35f, 0.032f},
-               {5.4f, 0.12f, 0.018f}, {8.93f, 0.05f, 0.01f}},
+              {{1.0f, 1.0f, 0.062f},
+               {2.0f, 0.22f, 0.045f},
+               {2.76f, 0.35f, 0.032f},
+               {5.4f, 0.12f, 0.018f},
+               {8.93f, 0.05f, 0.01f}},
               0.8f, Pan(-0.2f), 0.0015f);
-  voice::Bell(s, 0.028, hz * 1.5f, {{1.0f, 1.0f, 0.06f}, {2.76f, 0.3f, 0.03f}, {5.4f, 0.1f, 0.015f}},
-              0.45f, Pan(0.3f), 0.0015f);
+  voice::Bell(s, 0.028, hz * 1.5f,
+              {{1.0f, 1.0f, 0.06f}, {2.76f, 0.3f, 0.03f}, {5.4f, 0.1f, 0.015f}}, 0.45f, Pan(0.3f),
+              0.0015f);
   // The break itself: a tick of bright noise that rises with the chime.
   const float noiseHz = std::min(6500.0f * ratio, 0.4f * static_cast<float>(sr));
   voice::Noise(s, 0.0, NoiseShape{0.0004f, 0.006f, 0.35f, 0.7f, 0.0f}, 11,
@@ -305,7 +309,8 @@ Stereo StarArrival(int sr) {
     const float hz = 660.0f * std::pow(4.0f, dsp::Smoothstep(t / 0.75f));
     if (i % 64 == 0) pan = Pan(-0.6f + 1.2f * t);
     if (t > 0.5f) tail *= fall;
-    const float env = dsp::Smoothstep(t / 0.12f) * tail * (1.0f + 0.25f * tremolo.Sine(14.0f / fsr));
+    const float env =
+        dsp::Smoothstep(t / 0.12f) * tail * (1.0f + 0.25f * tremolo.Sine(14.0f / fsr));
     const float v = 0.5f * low.Sine(hz / fsr) + 0.3f * high.Sine(1.5f * hz / fsr);
     s.Add(i, 0.5f * env * v, pan);
   }
@@ -355,7 +360,8 @@ Stereo Fire(int sr) {
   for (std::size_t i = 0; i < s.Frames(); ++i) {
     const float t = static_cast<float>(i) / fsr;
     if (i % 64 == 0) pan = Pan(-0.5f + t / 0.85f);
-    const float env = dsp::Smoothstep(t / 0.2f) * (t < 0.25f ? 1.0f : std::exp(-(t - 0.25f) / 0.2f));
+    const float env =
+        dsp::Smoothstep(t / 0.2f) * (t < 0.25f ? 1.0f : std::exp(-(t - 0.25f) / 0.2f));
     s.l[i] += env * whoosh.l[i] * pan.l * 1.41f;
     s.r[i] += env * whoosh.r[i] * pan.r * 1.41f;
   }

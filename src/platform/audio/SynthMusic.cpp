@@ -113,8 +113,8 @@ Stereo Loop::Mix(const MixSettings& m) {
   Stereo out(sr, n);
 
   constexpr std::size_t kBlock = 256;  // full-rate frames; a multiple of every divisor
-  float padL[kBlock], padR[kBlock], chorusL[kBlock], chorusR[kBlock], sendL[kBlock],
-      sendR[kBlock], leadL[kBlock], leadR[kBlock], wetL[kBlock], wetR[kBlock];
+  float padL[kBlock], padR[kBlock], chorusL[kBlock], chorusR[kBlock], sendL[kBlock], sendR[kBlock],
+      leadL[kBlock], leadR[kBlock], wetL[kBlock], wetR[kBlock];
   // The last slow frame of the previous block, for stretching back to the full rate.
   float lastPadL = 0.0f, lastPadR = 0.0f, lastWetL = 0.0f, lastWetR = 0.0f;
   // Frames [first, last) of the loop, in blocks; `keep` says whether the result is wanted.
@@ -201,16 +201,19 @@ constexpr Chord kMenuChords[] = {
     {30, 2, 43, {55, 59, 62, 67}},  // G, leading home
 };
 
+// One bar a line: beat, length in beats, note.
+// clang-format off
 constexpr Note kMenuMelody[] = {
-    {0, 1, 76},    {1, 0.5f, 79},    {1.5f, 1, 83},  {2.5f, 0.5f, 81}, {3, 0.5f, 79},
-    {3.5f, 0.5f, 76}, {4, 1.5f, 78}, {5.5f, 0.5f, 76}, {6, 1, 74},     {7, 1, 69},
-    {8, 1, 72},    {9, 0.5f, 76},    {9.5f, 1, 79},  {10.5f, 0.5f, 83}, {11, 1, 81},
-    {12, 1.5f, 79}, {13.5f, 0.5f, 74}, {14, 2, 71},  {16, 0.5f, 69},  {16.5f, 0.5f, 72},
-    {17, 0.5f, 76}, {17.5f, 0.5f, 79}, {18, 1, 83},  {19, 1, 81},     {20, 1, 79},
-    {21, 0.5f, 76}, {21.5f, 1, 72},  {22.5f, 0.5f, 74}, {23, 1, 76},  {24, 1, 77},
-    {25, 0.5f, 76}, {25.5f, 0.5f, 74}, {26, 0.5f, 72}, {26.5f, 0.5f, 69}, {27, 1, 72},
-    {28, 2, 74},   {30, 1, 71},      {31, 1, 67},
+    {0, 1, 76}, {1, 0.5f, 79}, {1.5f, 1, 83}, {2.5f, 0.5f, 81}, {3, 0.5f, 79}, {3.5f, 0.5f, 76},
+    {4, 1.5f, 78}, {5.5f, 0.5f, 76}, {6, 1, 74}, {7, 1, 69},
+    {8, 1, 72}, {9, 0.5f, 76}, {9.5f, 1, 79}, {10.5f, 0.5f, 83}, {11, 1, 81},
+    {12, 1.5f, 79}, {13.5f, 0.5f, 74}, {14, 2, 71},
+    {16, 0.5f, 69}, {16.5f, 0.5f, 72}, {17, 0.5f, 76}, {17.5f, 0.5f, 79}, {18, 1, 83}, {19, 1, 81},
+    {20, 1, 79}, {21, 0.5f, 76}, {21.5f, 1, 72}, {22.5f, 0.5f, 74}, {23, 1, 76},
+    {24, 1, 77}, {25, 0.5f, 76}, {25.5f, 0.5f, 74}, {26, 0.5f, 72}, {26.5f, 0.5f, 69}, {27, 1, 72},
+    {28, 2, 74}, {30, 1, 71}, {31, 1, 67},
 };
+// clang-format on
 
 }  // namespace
 
@@ -224,8 +227,8 @@ Stereo RenderMenu(int sr) {
     voice::Bass(loop.rhythm, loop.At(c.beat), Hz(c.bass), loop.Seconds(std::min(c.beats, 2.75f)),
                 bassShape, 0.35f);
     if (c.beats >= 4)
-      voice::Bass(loop.rhythm, loop.At(c.beat + 3), Hz(c.bass + 7), loop.Seconds(0.8),
-                  bassShape, 0.22f);
+      voice::Bass(loop.rhythm, loop.At(c.beat + 3), Hz(c.bass + 7), loop.Seconds(0.8), bassShape,
+                  0.22f);
   }
   // The melody: a plucked string doubled softly by a mellow key for body.
   const voice::FmPatch mellow{1.0f, 1.0f, 0.3f, 0.1f, {0.005f, 0.9f, 0.0f, 0.3f}};
@@ -234,8 +237,7 @@ Stereo RenderMenu(int sr) {
     const double t = loop.At(note.beat);
     const float gate = loop.Seconds(note.beats);
     const float side = left ? -0.15f : 0.15f;
-    voice::Pluck(loop.lead, t, Hz(note.midi), gate, 1.6f, 0.45f, 0.45f, Pan(side),
-                 loop.NextSeed());
+    voice::Pluck(loop.lead, t, Hz(note.midi), gate, 1.6f, 0.45f, 0.45f, Pan(side), loop.NextSeed());
     voice::FmTone(loop.lead, t, Hz(note.midi), gate, mellow, 0.12f, Pan(-side));
     left = !left;
   }
@@ -262,16 +264,18 @@ constexpr Chord kPlayChords[] = {
     {30, 2, 38, {54, 57, 62, 66}},  // D
 };
 
+// clang-format off
 constexpr Note kPlayMelody[] = {
-    {0, 0.5f, 74},  {0.5f, 0.5f, 79}, {1, 1, 83},    {2.5f, 0.5f, 81}, {3, 1, 79},
-    {4.5f, 0.5f, 76}, {5, 0.5f, 79},  {5.5f, 0.5f, 76}, {6, 2, 74},    {8, 0.5f, 72},
-    {8.5f, 0.5f, 76}, {9, 1, 79},     {10.5f, 0.5f, 83}, {11, 1, 81},  {12, 1, 78},
-    {13, 0.5f, 76}, {13.5f, 0.5f, 74}, {14, 2, 81},   {16, 0.5f, 74},  {16.5f, 0.5f, 79},
-    {17, 1, 83},    {18.5f, 0.5f, 81}, {19, 1, 79},   {20.5f, 0.5f, 76}, {21, 0.5f, 79},
-    {21.5f, 0.5f, 83}, {22, 2, 86},   {24, 1, 84},    {25, 0.5f, 83},  {25.5f, 0.5f, 81},
-    {26, 1, 79},    {27, 1, 76},      {28, 1.5f, 74}, {29.5f, 0.5f, 76}, {30, 1, 78},
-    {31, 1, 74},
+    {0, 0.5f, 74}, {0.5f, 0.5f, 79}, {1, 1, 83}, {2.5f, 0.5f, 81}, {3, 1, 79},
+    {4.5f, 0.5f, 76}, {5, 0.5f, 79}, {5.5f, 0.5f, 76}, {6, 2, 74},
+    {8, 0.5f, 72}, {8.5f, 0.5f, 76}, {9, 1, 79}, {10.5f, 0.5f, 83}, {11, 1, 81},
+    {12, 1, 78}, {13, 0.5f, 76}, {13.5f, 0.5f, 74}, {14, 2, 81},
+    {16, 0.5f, 74}, {16.5f, 0.5f, 79}, {17, 1, 83}, {18.5f, 0.5f, 81}, {19, 1, 79},
+    {20.5f, 0.5f, 76}, {21, 0.5f, 79}, {21.5f, 0.5f, 83}, {22, 2, 86},
+    {24, 1, 84}, {25, 0.5f, 83}, {25.5f, 0.5f, 81}, {26, 1, 79}, {27, 1, 76},
+    {28, 1.5f, 74}, {29.5f, 0.5f, 76}, {30, 1, 78}, {31, 1, 74},
 };
+// clang-format on
 
 // Bass figure per chord: beat offset, length in beats, interval above the root.
 constexpr Note kPlayBass[] = {{0, 0.75f, 0}, {1.5f, 0.4f, 0}, {2, 0.75f, 7}, {3.5f, 0.4f, 12}};
@@ -287,8 +291,8 @@ const Chord& ChordAt(float beat) {
 }
 
 void Kick(Loop& loop, double beat) {
-  voice::Thump(loop.rhythm, loop.At(beat), voice::ThumpShape{110.0f, 48.0f, 0.03f, 0.002f, 0.13f, 0.8f},
-               0.55f, Pan(0.0f));
+  voice::Thump(loop.rhythm, loop.At(beat),
+               voice::ThumpShape{110.0f, 48.0f, 0.03f, 0.002f, 0.13f, 0.8f}, 0.55f, Pan(0.0f));
 }
 
 void Hat(Loop& loop, double beat, float gain, float pan) {

@@ -24,8 +24,8 @@ float Saturate(float x) {
 
 }  // namespace
 
-void Bell(Stereo& out, double start, float hz, std::initializer_list<Partial> partials,
-          float gain, dsp::Pan pan, float attackSeconds) {
+void Bell(Stereo& out, double start, float hz, std::initializer_list<Partial> partials, float gain,
+          dsp::Pan pan, float attackSeconds) {
   const int sr = out.sampleRate;
   const std::size_t first = out.Frame(start);
   const float attack = std::max(1.0f, attackSeconds * static_cast<float>(sr));
@@ -58,7 +58,7 @@ void FmTone(Stereo& out, double start, float hz, float gateSeconds, const FmPatc
   const std::size_t n = Span(out, first, env.Length());
   const float* table = dsp::SineTable();
   const float carrierStep = Step(hz, sr);
-  // Keep the modulator under the Nyquist limit: at high notes the tone just turns purer.
+  // Keep the modulator under half the sample rate: at high notes the tone just turns purer.
   const float modStep = std::min(Step(hz * patch.ratio, sr), 0.45f);
   const float radiansToTurns = 1.0f / (2.0f * dsp::kPi);
   const float indexDecay = dsp::DecayFactor(patch.indexTau, sr);
@@ -141,8 +141,14 @@ void Pad(Stereo& out, double start, std::span<const float> hz, float gateSeconds
         notes > 1 ? width * (-1.0f + 2.0f * static_cast<float>(k) / static_cast<float>(notes - 1))
                   : 0.0f;
     const dsp::Pan left(position - 0.35f), right(position + 0.35f);
-    saws[k] = {dsp::Osc(rng.Uniform()), dsp::Osc(rng.Uniform()), Step(hz[k] / detune, sr),
-               Step(hz[k] * detune, sr), left.l, left.r, right.l, right.r};
+    saws[k] = {dsp::Osc(rng.Uniform()),
+               dsp::Osc(rng.Uniform()),
+               Step(hz[k] / detune, sr),
+               Step(hz[k] * detune, sr),
+               left.l,
+               left.r,
+               right.l,
+               right.r};
   }
   const float scale = gain * 0.5f;
   // Note by note over a block, so each note's two oscillators stay in registers.

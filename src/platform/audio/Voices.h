@@ -21,10 +21,10 @@ void Bell(dsp::Stereo& out, double start, float hz, std::initializer_list<Partia
 
 /// Two-operator FM tone: a keyboard or mallet whose brightness fades as the note rings.
 struct FmPatch {
-  float ratio = 1.0f;      // modulator frequency / carrier frequency
-  float index = 1.5f;      // modulation depth at the strike, in radians
-  float indexTau = 0.25f;  // how fast the brightness fades, seconds
-  float indexFloor = 0.1f; // depth left once it has faded
+  float ratio = 1.0f;       // modulator frequency / carrier frequency
+  float index = 1.5f;       // modulation depth at the strike, in radians
+  float indexTau = 0.25f;   // how fast the brightness fades, seconds
+  float indexFloor = 0.1f;  // depth left once it has faded
   dsp::Adsr adsr{0.004f, 0.8f, 0.0f, 0.25f};
 };
 void FmTone(dsp::Stereo& out, double start, float hz, float gateSeconds, const FmPatch& patch,
@@ -95,8 +95,7 @@ struct Filtered {
 /// Adds a noise burst coloured per channel by a copy of `filter`, any callable
 /// float(float sample, float seconds) that holds its own filter state.
 template <typename Filter>
-void Noise(dsp::Stereo& out, double start, const NoiseShape& shape, uint32_t seed,
-           Filter filter) {
+void Noise(dsp::Stereo& out, double start, const NoiseShape& shape, uint32_t seed, Filter filter) {
   const int sr = out.sampleRate;
   const std::size_t first = out.Frame(start);
   if (first >= out.Frames()) return;
