@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/store/Settings.h"
 
 namespace {
 
@@ -176,6 +178,39 @@ TEST(SdlAppEvents, PushedEventsReachTheFrame) {
   SDL_PushEvent(&quit);
   Engine::Frame(1.0 / 60.0);
   EXPECT_TRUE(app.quitRequested());
+}
+
+TEST(SdlAppWindow, SizeIsRememberedAndUsedNextTime) {
+  Harness h;  // a settings store in a fresh folder
+  SDL_Rect usable{0, 0, 0, 0};
+  {
+    SdlApp::Options opt;
+    opt.audio = false;
+    SdlApp app(opt);
+    ASSERT_TRUE(app.Init());
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    int w = 0, h2 = 0;
+    SDL_GetWindowSize(app.window(), &w, &h2);
+    // Nothing remembered yet: the 540 × 960 portrait default, shrunk whole to fit the display.
+    double fit = std::min({1.0, usable.w / 540.0, usable.h / 960.0});
+    EXPECT_EQ(w, static_cast<int>(540 * fit));
+    EXPECT_EQ(h2, static_cast<int>(960 * fit));
+    SDL_SetWindowSize(app.window(), 500, 600);
+    Engine::Frame(1.0 / 60.0);  // the size event arrives through the event pump
+    EXPECT_EQ(Settings::GetInt("window.width"), 500);
+    EXPECT_EQ(Settings::GetInt("window.height"), 600);
+    EXPECT_EQ(Settings::GetInt("window.maximized", -1), 0);
+    EXPECT_EQ(Screen::width, 500);
+    EXPECT_EQ(Screen::height, 600);
+  }
+  SdlApp::Options opt;
+  opt.audio = false;
+  SdlApp again(opt);
+  ASSERT_TRUE(again.Init());
+  int w = 0, h2 = 0;
+  SDL_GetWindowSize(again.window(), &w, &h2);
+  EXPECT_EQ(w, 500);
+  EXPECT_EQ(h2, 600);
 }
 
 // ---- Drawing -----------------------------------------------------------------------------

@@ -51,11 +51,12 @@ bool SdlApp::Init() {
   } else {
     int w = opt_.width > 0 ? opt_.width : Settings::GetInt("window.width", kDefaultW);
     int h = opt_.height > 0 ? opt_.height : Settings::GetInt("window.height", kDefaultH);
-    // Keep a remembered size on the screen we have now.
+    // Keep the window on the screen we have now, shrunk as a whole so it stays portrait.
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-      w = std::min(w, usable.w);
-      h = std::min(h, usable.h);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      double fit = std::min({1.0, static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h});
+      w = static_cast<int>(w * fit);
+      h = static_cast<int>(h * fit);
     }
     w = std::max(w, 240);
     h = std::max(h, 320);
@@ -209,6 +210,9 @@ int SdlApp::Run() {
   }
   // The quit moment: the game stores what it must, then the store is written out and closed.
   Device::NotifyQuit();
+  // Objects leave with their hooks while everything they may touch still exists, not in
+  // the static teardown after main.
+  Engine::Reset(true);
   Settings::Close();
   Shutdown();
   return code;

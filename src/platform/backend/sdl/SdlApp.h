@@ -48,6 +48,8 @@ class SdlApp {
   bool SaveScreenshot(const std::string& file);
 
   SdlInput& input() { return input_; }
+  /// The window (nullptr in screenshot mode).
+  SDL_Window* window() const { return window_; }
   SdlRenderer* renderer() { return renderer_.get(); }
   bool quitRequested() const { return quit_; }
   /// True when the renderer fell back to software.
