@@ -115,7 +115,8 @@ Routine EffectSpawner::IEEnergyInc() {
   isEnergyInc = true;
   const float d = 1.f / 210.f;
   for (;;) {
-    if (EnergyStack > 0) {
+    // Half a step of float remainder is no energy: a jewel's 1/21 takes exactly ten steps.
+    if (EnergyStack > d * 0.5f) {
       if (Energy) Energy->fillAmount += d;
       EnergyStack -= d;
       co_await NextFrame();
