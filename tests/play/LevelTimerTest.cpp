@@ -1,0 +1,346 @@
+// One level's clock and its ends: the end-of-level sequence and its timings, the power-jewel
+// passes, the revive offer, pause and the back key, and the star's arrival.
+#include <gtest/gtest.h>
+
+#include "../board/BoardFixture.h"
+#include "board/EffectSpawner.h"
+#include "board/GameController.h"
+#include "board/JewelSpawner.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "board/StarMove.h"
+#include "play/MenuReviveManager.h"
+#include "play/Timer.h"
+#include "play/TimerUpdate.h"
+#include "progress/PLayerInfo.h"
+#include "services/GameConfigAds.h"
+
+namespace {
+
+// A spare move in the bottom right corner, so a settled board is never reshuffled.
+const std::vector<std::string> kSpareMove = {"? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? ? ? ? ? ? ?",
+                                             "? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? ? ? ? ? ? 5", "? ? ? ? 5 5 ?"};
+
+class LevelTimer : public BoardFixture {
+ protected:
+  Timer* T() const { return Timer::timer; }
+  int State() const { return GameController::action->GameState; }
+  bool Shown(const Ref<GameObject>& o) const { return o && o->activeSelf(); }
+  int Score() const { return PLayerInfo::Info->Score; }
+  // Frames until `done`, at most `max`; -1 if it never held.
+  int FramesUntil(const std::function<bool()>& done, int max) {
+    for (int f = 1; f <= max; ++f) {
+      Step(1);
+      if (done()) return f;
+    }
+    return -1;
+  }
+};
+
+TEST_F(LevelTimer, ClockRunsOnlyWhilePlayingAndWarnsUnderThirtySeconds) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  ASSERT_TRUE(T()->update->enabled());
+  const float start = T()->GameTime;
+  Run(1.f);
+  EXPECT_NEAR(T()->GameTime, start - 1.f, 1e-3);
+  EXPECT_NEAR(T()->Timebar->fillAmount, T()->GameTime / 270.f, 1e-6);
+  EXPECT_FALSE(Shown(T()->objTimebarWarn));
+  T()->GameTime = 30.01f;
+  Step(2);
+  EXPECT_TRUE(Shown(T()->objTimebarWarn));
+  T()->GameTime = 31.f;  // time given back lifts the warning
+  Step(1);
+  EXPECT_FALSE(Shown(T()->objTimebarWarn));
+}
+
+TEST_F(LevelTimer, PauseFreezesTheBarAndResumeGoesOn) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  T()->Pause();
+  EXPECT_EQ(State(), Timer::PAUSE);
+  EXPECT_EQ(Time::timeScale, 0.f);
+  EXPECT_TRUE(Shown(T()->PauseUI));
+  EXPECT_TRUE(Shown(T()->NoSelect));
+  const float left = T()->GameTime, fill = T()->Timebar->fillAmount;
+  Run(3.f);
+  EXPECT_EQ(T()->GameTime, left);
+  EXPECT_EQ(T()->Timebar->fillAmount, fill);
+  T()->Pause();  // ignored outside play
+  T()->Resume();
+  EXPECT_EQ(State(), Timer::PLAYING);
+  EXPECT_EQ(Time::timeScale, 1.f);
+  EXPECT_FALSE(Shown(T()->PauseUI));
+  EXPECT_FALSE(Shown(T()->NoSelect));
+  Run(1.f);
+  EXPECT_NEAR(T()->GameTime, left - 1.f, 1e-3);
+  T()->Resume();  // ignored outside a pause
+  EXPECT_EQ(State(), Timer::PLAYING);
+}
+
+TEST_F(LevelTimer, BackKeyPausesAndResumes) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  h->PressBack();
+  Step(1);
+  EXPECT_EQ(State(), Timer::PAUSE);
+  EXPECT_TRUE(Shown(T()->PauseUI));
+  h->PressBack();
+  Step(1);
+  EXPECT_EQ(State(), Timer::PLAYING);
+  EXPECT_FALSE(Shown(T()->PauseUI));
+  EXPECT_EQ(Time::timeScale, 1.f);
+}
+
+TEST_F(LevelTimer, TimeBonusAddsFiveHundredASecondInTwoSecondSteps) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  PLayerInfo::Info->Score = 40000;
+  T()->GameTime = 5.5f;
+  T()->Win();
+  EXPECT_EQ(T()->GameTime, 5.5f);  // the countdown's gate is closed from now on
+  ASSERT_TRUE(RunUntil([&] { return Shown(T()->objTxBonusTime); }, 4.f));
+  EXPECT_EQ(Score(), 40000);
+  // The steps run a frame's end apart; a late tick sees each of them.
+  struct Watch : Component {
+    std::vector<int> seen{40000};
+    void LateUpdate() override {
+      if (PLayerInfo::Info->Score != seen.back()) seen.push_back(PLayerInfo::Info->Score);
+    }
+  };
+  auto* watch = GameObject::Create("Watch")->AddComponent<Watch>();
+  Run(2.f);
+  EXPECT_FALSE(Shown(T()->objTxBonusTime));
+  EXPECT_EQ(watch->seen, (std::vector<int>{40000, 41000, 42000, 42750}));
+  EXPECT_EQ(T()->GameTime, 5.5f);
+  EXPECT_EQ(T()->Timebar->fillAmount, 0.f);
+  Run(0.6f);
+  EXPECT_EQ(EffectSpawner::effect->Score->text, "42750");
+}
+
+TEST_F(LevelTimer, WinWithoutPowerJewelsShowsTheResultAfterSixAndThreeQuarterSeconds) {
+  struct Case { float left; int bonusFrames; };
+  for (Case c : {Case{0.f, 0}, Case{9.f, 4}}) {
+    Open(FullMap());
+    PlaceOverFiller(kSpareMove);
+    T()->GameTime = c.left;
+    T()->Win();
+    EXPECT_TRUE(Shown(T()->NoSelect));
+    EXPECT_EQ(State(), Timer::PLAYING);  // until the very end, so the last explosions still score
+    int frames = FramesUntil([&] { return Shown(T()->WinUI); }, 600);
+    // 6.75 s is 405 frames; each two seconds of bonus take about a frame more.
+    EXPECT_GE(frames, 405 + c.bonusFrames - 1) << c.left;
+    EXPECT_LE(frames, 405 + c.bonusFrames + 2) << c.left;
+    EXPECT_EQ(State(), Timer::WIN);
+    h.reset();
+  }
+}
+
+TEST_F(LevelTimer, PauseStopsTheEndOfLevelWaits) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  T()->GameTime = 0.f;
+  T()->Win();
+  Run(1.f);
+  T()->Pause();  // still possible: the state stays PLAYING during the sequence
+  EXPECT_EQ(State(), Timer::PAUSE);
+  Run(10.f);
+  EXPECT_FALSE(Shown(T()->objTxBonusTime));
+  EXPECT_FALSE(Shown(T()->WinUI));
+  T()->Resume();
+  int frames = FramesUntil([&] { return Shown(T()->WinUI); }, 600);
+  EXPECT_GE(frames, 405 - 60 - 1);
+  EXPECT_LE(frames, 405 - 60 + 2);
+}
+
+TEST_F(LevelTimer, PowerJewelsExplodeByKindAndAgainWhileNewOnesAppear) {
+  Open(FullMap());
+  PlaceOverFiller({"? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? ? ? ? ? 3r ?", "? ? ? ? ? ? ?", "? ? ? ? ? ? ?",
+                   "? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? 2b ? ? ? ? 5", "? ? ? ? 5 5 ?"});
+  Ref<JewelObj> bomb(At(1, 1)), row(At(5, 6));
+  ASSERT_TRUE(bomb && row);
+  ASSERT_EQ(JewelSpawner::spawn->GetListSpecialJewels().size(), 2u);
+  T()->GameTime = 0.f;
+  T()->Win();
+  int bombAt = -1, rowAt = -1, bonusAt = -1, again = -1;
+  for (int f = 1; f <= 900 && bonusAt < 0; ++f) {
+    Step(1);
+    if (bombAt < 0 && At(1, 1) != bomb.get()) bombAt = f;
+    if (rowAt < 0 && At(5, 6) != row.get()) {
+      rowAt = f;
+      GameController::action->isAddPower = true;  // the refill after the row gives a new power jewel
+    }
+    if (rowAt > 0 && again < 0 && f > rowAt + 30 && JewelSpawner::spawn->GetListSpecialJewels().empty() == false)
+      again = f;
+    if (Shown(T()->objTxBonusTime)) bonusAt = f;
+  }
+  // Bombs go 2 s after the win, lightnings 1.5 s after the bombs.
+  EXPECT_GE(bombAt, 120);
+  EXPECT_LE(bombAt, 123);
+  EXPECT_GE(rowAt, 210);
+  EXPECT_LE(rowAt, 214);
+  // Without the new jewel the bonus would start at 6 s (360 frames); it is exploded first.
+  ASSERT_GT(again, 0);
+  EXPECT_GT(bonusAt, 360 + 60);
+  EXPECT_TRUE(JewelSpawner::spawn->GetListSpecialJewels().empty());
+}
+
+TEST_F(LevelTimer, FirstTimeOutOffersTheReviveOnce) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  T()->GameTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f));
+  EXPECT_TRUE(T()->bIsRevived);
+  EXPECT_EQ(State(), Timer::PAUSE);
+  EXPECT_EQ(Time::timeScale, 0.f);
+  EXPECT_FALSE(Shown(T()->LoseUI));
+  // No video can be had here: the revive button leaves the offer as it is.
+  GameConfigAds::ClearRecorded();
+  T()->ReviveMenuUI->GetComponent<MenuReviveManager>()->OnClickBtn_Revive();
+  Step(3);
+  EXPECT_TRUE(Shown(T()->ReviveMenuUI));
+  EXPECT_TRUE(GameConfigAds::Recorded().empty());
+  T()->Pause();  // no effect while the offer shows
+  EXPECT_FALSE(Shown(T()->PauseUI));
+}
+
+TEST_F(LevelTimer, RevivingGivesASecondAFrameForAtMost135Frames) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  T()->GameTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f));
+  GameController::action->successRevive();
+  EXPECT_FALSE(Shown(T()->ReviveMenuUI));
+  EXPECT_EQ(State(), Timer::PLAYING);
+  EXPECT_EQ(Time::timeScale, 1.f);
+  const float first = T()->GameTime;  // the first second comes before the next tick
+  EXPECT_GE(first, 1.f);
+  Step(134);
+  const float afterAll = T()->GameTime;
+  Step(60);
+  // 135 s in all, less what the running countdown took meanwhile.
+  EXPECT_NEAR(afterAll, first + 134.f - 134.f / 60.f, 0.05f);
+  EXPECT_NEAR(T()->GameTime, afterAll - 1.f, 1e-3);
+
+  // A second time-out loses at once.
+  T()->GameTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return State() == Timer::LOST; }, 0.2f));
+  EXPECT_FALSE(Shown(T()->ReviveMenuUI));
+  Step(2);
+  EXPECT_TRUE(Shown(T()->LoseUI));
+}
+
+TEST_F(LevelTimer, ReviveNeverRaisesTheTimeAboveTheFullBar) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  T()->GameTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f));
+  GameController::action->successRevive();
+  T()->GameTime = 200.f;  // time added elsewhere meanwhile
+  float highest = 0.f;
+  for (int f = 0; f < 150; ++f) {
+    Step(1);
+    highest = std::max(highest, T()->GameTime);
+  }
+  EXPECT_EQ(highest, 270.f);
+  EXPECT_LT(T()->GameTime, 270.f);  // the revive stopped there; the clock runs on
+}
+
+TEST_F(LevelTimer, DecliningTheOfferLosesWithinTwoFrames) {
+  for (int way = 0; way < 2; ++way) {
+    Open(FullMap());
+    PlaceOverFiller(kSpareMove);
+    std::vector<std::string> log;
+    Log::SetListener([&log](Log::Level, std::string_view l) { log.emplace_back(l); });
+    T()->GameTime = 0.05f;
+    ASSERT_TRUE(RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f));
+    GameObject* panel = T()->ReviveMenuUI->transform.Find("Panel")->gameObject;
+    PressUI(panel->transform.Find(way == 0 ? "No" : "Close")->gameObject);  // press and release: two frames
+    EXPECT_EQ(State(), Timer::LOST) << way;
+    EXPECT_TRUE(Shown(T()->LoseUI)) << way;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "LOSE"), 1) << way;
+    Run(1.f);
+    EXPECT_FALSE(Shown(T()->ReviveMenuUI));
+    EXPECT_EQ(State(), Timer::LOST);
+    Log::SetListener({});
+    h.reset();
+  }
+}
+
+TEST_F(LevelTimer, BackKeyDuringTheOfferResumesAndLoses) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  T()->GameTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f));
+  h->PressBack();
+  Step(1);  // the back key resumes; the next tick finds the time used up
+  Step(1);
+  EXPECT_EQ(State(), Timer::LOST);
+  EXPECT_FALSE(Shown(T()->ReviveMenuUI));  // the offer does not stay over the lose screen
+  Step(1);
+  EXPECT_TRUE(Shown(T()->LoseUI));
+  EXPECT_EQ(Time::timeScale, 1.f);
+  Run(1.f);
+  EXPECT_EQ(State(), Timer::LOST);
+}
+
+TEST_F(LevelTimer, ClassicModeHasNoClock) {
+  Open(FullMap(), 2, true);
+  PlaceOverFiller(kSpareMove);
+  EXPECT_FALSE(T()->update->enabled());
+  const float t = T()->GameTime;
+  Run(2.f);
+  EXPECT_EQ(T()->GameTime, t);
+}
+
+TEST_F(LevelTimer, StarAppearsAtOneAndThreeQuarterSecondsAndWinsAtTwo) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  GameObject* effect = JewelSpawner::spawn->StarEffect.get();
+  ASSERT_NE(effect, nullptr);
+  ASSERT_FALSE(effect->activeSelf());
+  JewelSpawner::spawn->SpawnStar({3.f, 0.f});  // already on the lowest cell of its column
+  Ref<GameObject> fx(effect);
+  GameObject* star = GameObject::Find("JewelStar");
+  ASSERT_NE(star, nullptr);
+  GameObject* body = star->transform.GetChild(0)->gameObject;
+  int shownAt = -1, goneAt = -1, wonAt = -1;
+  for (int f = 1; f <= 130; ++f) {
+    Step(1);
+    if (shownAt < 0 && body->activeSelf()) shownAt = f;
+    if (goneAt < 0 && !fx) goneAt = f;
+    if (wonAt < 0 && Shown(T()->objTxLevelComplete)) wonAt = f;
+  }
+  EXPECT_EQ(shownAt, 105);  // 1.75 s
+  EXPECT_EQ(goneAt, 105);
+  EXPECT_EQ(wonAt, 120);  // 2 s: the win check
+}
+
+TEST_F(LevelTimer, StarEffectHeadsForTheOriginThenFollowsTheStar) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  GameObject* effect = JewelSpawner::spawn->StarEffect.get();
+  JewelSpawner::spawn->SpawnStar({6.f, 8.f});
+  auto* mover = effect->GetComponent<StarMove>();
+  ASSERT_NE(mover, nullptr);
+  EXPECT_EQ(mover->X, 0.f);
+  EXPECT_EQ(mover->Y, 0.f);
+  Step(59);
+  EXPECT_FALSE(mover->actived);
+  Step(2);
+  EXPECT_TRUE(mover->actived);
+  Vector3 starAt = JewelSpawner::spawn->JewelGrib[6][8]->transform.position();
+  EXPECT_TRUE(mover->X == starAt.x || mover->X == -1.f);
+  EXPECT_TRUE(mover->Y == starAt.y || mover->Y == -1.f);
+  // Never faster than 6 units a second sideways and 8 upwards.
+  Vector3 before = effect->transform.localPosition;
+  Step(1);
+  Vector3 after = effect->transform.localPosition;
+  EXPECT_LE(std::fabs(after.x - before.x), 6.f / 60.f + 1e-4);
+  EXPECT_LE(std::fabs(after.y - before.y), 8.f / 60.f + 1e-4);
+}
+
+}  // namespace
