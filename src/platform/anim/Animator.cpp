@@ -8,28 +8,30 @@ void Animator::AddState(std::string name, AnimationClip clip, std::string next) 
   if (State* s = Find(name)) {
     s->clip = std::move(clip);
     s->next = std::move(next);
+    // The clip under the playhead changed: enter the state afresh.
+    if (current_ >= 0 && states_[static_cast<size_t>(current_)].get() == s) Enter(s);
     return;
   }
-  // Entering states keeps an index, so growth never leaves a dangling state.
-  states_.push_back({std::move(name), std::move(clip), std::move(next)});
+  states_.push_back(std::make_unique<State>(State{std::move(name), std::move(clip), std::move(next)}));
 }
 
 Animator::State* Animator::Find(const std::string& name) {
   for (auto& s : states_)
-    if (s.name == name) return &s;
+    if (s->name == name) return s.get();
   return nullptr;
 }
 
 const Animator::State* Animator::Find(const std::string& name) const {
   for (auto& s : states_)
-    if (s.name == name) return &s;
+    if (s->name == name) return s.get();
   return nullptr;
 }
 
 bool Animator::HasState(const std::string& state) const { return Find(state) != nullptr; }
 
 void Animator::Enter(State* s) {
-  current_ = static_cast<int>(s - states_.data());
+  for (size_t i = 0; i < states_.size(); ++i)
+    if (states_[i].get() == s) current_ = static_cast<int>(i);
   head_.Restart();
   elapsed_ = 0.f;
   enterFrame_ = Time::frameCount;
@@ -46,21 +48,21 @@ void Animator::Play(const std::string& state) {
 }
 
 bool Animator::IsInState(const std::string& state) const {
-  return current_ >= 0 && states_[static_cast<size_t>(current_)].name == state;
+  return current_ >= 0 && states_[static_cast<size_t>(current_)]->name == state;
 }
 
 std::string Animator::currentState() const {
-  return current_ >= 0 ? states_[static_cast<size_t>(current_)].name : std::string();
+  return current_ >= 0 ? states_[static_cast<size_t>(current_)]->name : std::string();
 }
 
 float Animator::normalizedTime() const {
   if (current_ < 0) return 0.f;
-  const float len = states_[static_cast<size_t>(current_)].clip.length();
+  const float len = states_[static_cast<size_t>(current_)]->clip.length();
   return len > 0.f ? elapsed_ / len : 1.f;
 }
 
 void Animator::Start() {
-  if (current_ < 0 && !states_.empty()) Enter(&states_.front());
+  if (current_ < 0 && !states_.empty()) Enter(states_.front().get());
 }
 
 void Animator::Update() {
@@ -68,8 +70,7 @@ void Animator::Update() {
   const int index = current_;
   const float dt = Time::deltaTime * speed;
   elapsed_ += dt;
-  // Copy the clip's address only: states never move while the animator runs its own events.
-  const State& s = states_[static_cast<size_t>(index)];
+  const State& s = *states_[static_cast<size_t>(index)];
   auto step = head_.Advance(s.clip, dt, *gameObject, this);
   if (step != ClipPlayhead::Step::Ended || current_ != index) return;
   if (!s.next.empty()) {

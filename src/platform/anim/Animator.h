@@ -2,6 +2,7 @@
 // A state machine of clips: each state plays its clip and, when it ends, goes on to its next
 // state if it names one, loops if the clip loops, or holds its last pose. Advances in the tick
 // step by the game delta, from the frame after the state was entered.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ class Animator : public Component {
   const State* Find(const std::string& name) const;
   void Enter(State* s);
 
-  std::vector<State> states_;
+  std::vector<std::unique_ptr<State>> states_;  // stable while events run
   int current_ = -1;
   ClipPlayhead head_;
   float elapsed_ = 0.f;  // time in the state, not wrapped, for normalizedTime
