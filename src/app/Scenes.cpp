@@ -1,9 +1,5 @@
 #include "app/Scenes.h"
 
-#include "app/PlaceholderScene.h"
-#include "scenes/GameScenes.h"
+#include "platform/showcase/Showcase.h"
 
-void RegisterScenes() {
-  RegisterPlaceholderScene();
-  RegisterGameScenes();
-}
+void RegisterScenes() { RegisterShowcase(); }
