@@ -1,5 +1,6 @@
 #include "scenes/PlaySceneUI.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/EffectSpawner.h"
@@ -97,9 +98,11 @@ void BuildHud(GameObject* canvas, EffectSpawner* fx, PLayerInfo* info) {
 }
 
 GameObject* Caption(GameObject* canvas, const std::string& name, const std::string& text) {
-  GameObject* c = Rect(canvas, name, kCentre, {0.f, 60.f}, {420.f, 105.f});
+  GameObject* c = Rect(canvas, name, kCentre, {0.f, 60.f}, {440.f, 110.f});
   AddImage(c, "ui_ribbon");
-  Label(c, "Text", text, 34, {0.f, 3.f}, {330.f, 50.f}, kCream);
+  // The band between the ribbon's folds is about 300 units wide.
+  int font = static_cast<int>(std::min(34.f, 300.f / (0.72f * static_cast<float>(text.size()))));
+  Label(c, "Text", text, font, {0.f, 3.f}, {330.f, 50.f}, kCream);
   auto* anim = c->AddComponent<Animation>();
   AnimationClip pop("Pop");
   pop.Scale("", {{0.f, 0.3f}, {0.18f, 1.12f}, {0.3f, 1.f}});

@@ -1,5 +1,7 @@
 #include "scenes/UiKit.h"
 
+#include <algorithm>
+
 #include "platform/anim/Tween.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
@@ -62,7 +64,10 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
   }
   if (!label.empty()) {
     Vector2 at = icon.empty() ? Vector2{0.f, 2.f} : Vector2{side * 0.3f, 2.f};
-    Label(obj, "Label", label, static_cast<int>(size.y * 0.36f), at, {size.x - 20.f, size.y}, kCream);
+    // Capitals of the bold face run about 0.72 em wide; keep the word inside the plate.
+    float room = size.x - 34.f - (icon.empty() ? 0.f : side * 0.6f);
+    float font = std::min(size.y * 0.36f, room / (0.72f * static_cast<float>(label.size())));
+    Label(obj, "Label", label, static_cast<int>(font), at, {size.x - 20.f, size.y}, kCream);
   }
   return b;
 }
