@@ -1,5 +1,9 @@
 #include "app/Scenes.h"
 
 #include "platform/showcase/Showcase.h"
+#include "scenes/GameScenes.h"
 
-void RegisterScenes() { RegisterShowcase(); }
+void RegisterScenes() {
+  RegisterShowcase();
+  RegisterGameScenes();
+}
