@@ -45,7 +45,7 @@ void BuildMapScene() {
                if (!nav || current < 1 || current > static_cast<int>(DataLoader::MyData.size())) return;
                nav->ArcadeScene(DataLoader::MyData[current - 1]);
              });
-  MakeButton(panel, "Home", "ui_button_round_violet", {0.f, -190.f}, {72.f, 72.f}, "icon_home", "", [] {
+  MakeButton(panel, "Home", "ui_button_round_violet", {0.f, -178.f}, {72.f, 72.f}, "icon_home", "", [] {
     if (auto* nav = ButtonActionController::Click) nav->HomeScene();
   });
   if (GameConfigAds::m_instance) GameConfigAds::m_instance->ShowBanner(false);

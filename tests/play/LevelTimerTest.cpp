@@ -8,6 +8,7 @@
 #include "board/JewelSpawner.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -341,6 +342,100 @@ TEST_F(LevelTimer, StarEffectHeadsForTheOriginThenFollowsTheStar) {
   Vector3 after = effect->transform.localPosition;
   EXPECT_LE(std::fabs(after.x - before.x), 6.f / 60.f + 1e-4);
   EXPECT_LE(std::fabs(after.y - before.y), 8.f / 60.f + 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+class LevelEnds : public LevelTimer {};
+
+TEST_F(LevelEnds, WinInterstitialIsSkippedWhereTheRateMenuIsDue) {
+  struct Case { int level; bool asked; };
+  for (Case c : {Case{20, false}, Case{21, true}, Case{200, false}}) {
+    Open(FullMap(), c.level);
+    PlaceOverFiller(kSpareMove);
+    GameConfigAds::ClearRecorded();
+    T()->GameTime = 0.f;
+    T()->Win();
+    ASSERT_TRUE(RunUntil([&] { return Shown(T()->WinUI); }, 8.f));
+    const auto& ads = GameConfigAds::Recorded();
+    EXPECT_EQ(std::count(ads.begin(), ads.end(), "interstitial Win"), c.asked ? 1 : 0) << c.level;
+    h.reset();
+  }
+  Open(FullMap(), 20);
+  PlaceOverFiller(kSpareMove);
+  GameConfigAds::ClearRecorded();
+  T()->Lost();
+  Step(1);
+  EXPECT_EQ(GameConfigAds::Recorded().front(), "interstitial Lose");
+}
+
+TEST_F(LevelEnds, ScreenButtonsRestartGoHomeAndMoveOn) {
+  Open(FullMap(), 7);
+  PlaceOverFiller(kSpareMove);
+  std::shared_ptr<Player> seven = PLayerInfo::MapPlayer;
+  PressUI(GameObject::Find("PlayCanvas/Pause"));
+  ASSERT_EQ(State(), Timer::PAUSE);
+  PressUI(T()->PauseUI->transform.Find("Panel/Resume")->gameObject);
+  EXPECT_EQ(State(), Timer::PLAYING);
+
+  PLayerInfo::Info->Score = 999;
+  T()->Restart();
+  Step(3);
+  EXPECT_EQ(PLayerInfo::MapPlayer, seven);  // the same level again, from 0
+  EXPECT_EQ(PLayerInfo::Info->Score, 0);
+  EXPECT_EQ(PLayerInfo::MODE, 1);
+
+  Step(100);
+  T()->NextLevel_PlayScene();
+  Step(3);
+  EXPECT_EQ(PLayerInfo::MapPlayer->Level(), 8);
+
+  SceneManager::Register("MapScene", [] {});
+  SceneManager::Register("HomeScene", [] {});
+  Step(100);
+  T()->Next();
+  Step(1);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "MapScene");
+}
+
+TEST_F(LevelEnds, LastLevelHasNoNextAndClassicRestartsFromLevelOne) {
+  Open(FullMap(), 5000);
+  PlaceOverFiller(kSpareMove);
+  T()->NextLevel_PlayScene();
+  Step(3);
+  EXPECT_EQ(PLayerInfo::MapPlayer->Level(), 5000);
+  h.reset();
+
+  Open(FullMap(), 3, true);
+  PlaceOverFiller(kSpareMove);
+  T()->Restart();
+  Step(2);
+  EXPECT_EQ(PLayerInfo::MODE, 0);
+  EXPECT_EQ(PLayerInfo::MapPlayer->Level(), 1);
+  SceneManager::Register("HomeScene", [] {});
+  Step(100);
+  T()->Home();  // classic mode goes home
+  Step(1);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "HomeScene");
+}
+
+TEST_F(LevelEnds, LevelOneShowsItsHelpAndFreezesTheClockUntilClosed) {
+  Open(FullMap(), 1);
+  PlaceOverFiller(kSpareMove);
+  EXPECT_FALSE(Shown(T()->objMenuHelp));
+  ASSERT_TRUE(RunUntil([&] { return Shown(T()->objMenuHelp); }, 0.5f));
+  EXPECT_EQ(Time::timeScale, 0.f);
+  const float left = T()->GameTime;
+  Run(2.f);
+  EXPECT_EQ(T()->GameTime, left);
+  PressUI(T()->objMenuHelp->transform.Find("Panel/Close")->gameObject);
+  EXPECT_EQ(Time::timeScale, 1.f);
+  EXPECT_TRUE(Shown(T()->objMenuHelp));  // it closes with its tween
+  Run(0.45f);
+  EXPECT_FALSE(Shown(T()->objMenuHelp));
+  EXPECT_LT(T()->GameTime, left);
 }
 
 }  // namespace
