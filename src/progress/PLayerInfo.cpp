@@ -3,6 +3,17 @@
 #include "board/EffectSpawner.h"
 #include "platform/ui/Text.h"
 
+namespace {
+std::shared_ptr<Player> FirstLevel() {
+  auto first = std::make_shared<Player>();
+  first->m_iLevel = 1;
+  first->Name = std::to_string(1);
+  return first;
+}
+}  // namespace
+
+std::shared_ptr<Player> PLayerInfo::MapPlayer = FirstLevel();
+
 void PLayerInfo::Awake() {
   Info = this;
   if (!MapPlayer) MapPlayer = std::make_shared<Player>();

@@ -15,12 +15,8 @@ class PLayerInfo : public Component {
   /// The live instance of the play scene.
   inline static PLayerInfo* Info = nullptr;
   /// The level being played: the list's own record in level mode, a fresh one in classic mode.
-  inline static std::shared_ptr<Player> MapPlayer = [] {
-    auto first = std::make_shared<Player>();  // level 1 until a level is chosen
-    first->m_iLevel = 1;
-    first->Name = "1";
-    return first;
-  }();
+  /// Level 1 until a level is chosen.
+  static std::shared_ptr<Player> MapPlayer;
   /// 1 level mode, 0 classic mode. Default 1.
   inline static uint8_t MODE = 1;
   /// Copy of MapPlayer's background taken when the play scene starts.
