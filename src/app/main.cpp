@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Scenes.h"
+#include "scenes/GameScenes.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/device/Paths.h"
 #include "platform/engine/Log.h"
@@ -30,13 +31,17 @@ const char* kUsage =
     "  --size WxH             window size in points (screenshots: pixels)\n"
     "  --pixel-ratio R        pixels per point for screenshots (default 1)\n"
     "  --screenshot FILE      run without a window and write the last frame as PNG\n"
-    "  --frames N             frames to run for a screenshot (default 1)\n";
+    "  --frames N             frames to run for a screenshot (default 1)\n"
+    "  --level N              play level N (with --scene PlayScene)\n"
+    "  --classic              play classic mode (from level N with --level)\n";
 
 struct Args {
   SdlApp::Options app;
   std::string dataDir, resources, scene = kFirstScene;
   bool haveSeed = false;
   uint64_t seed = 0;
+  int level = 0;  // 0: not given
+  bool classic = false;
 };
 
 template <class T>
@@ -117,6 +122,14 @@ int Parse(int argc, char** argv, Args& a) {
         std::fprintf(stderr, "lustrane: --frames wants a positive number\n");
         return 2;
       }
+    } else if (opt == "--level") {
+      if (!value(val)) return 2;
+      if (!ParseNumber(val, a.level) || a.level < 1 || a.level > 5000) {
+        std::fprintf(stderr, "lustrane: --level wants a level from 1 to 5000\n");
+        return 2;
+      }
+    } else if (opt == "--classic") {
+      a.classic = true;
     } else {
       std::fprintf(stderr, "lustrane: unknown option %.*s\n%s", static_cast<int>(opt.size()), opt.data(), kUsage);
       return 2;
@@ -152,6 +165,7 @@ int main(int argc, char** argv) {
     Settings::Close();
     return 1;
   }
+  if (args.level > 0 || args.classic) PreparePlay(args.level > 0 ? args.level : 1, args.classic);
   // Build the first scene now, so even a one-frame screenshot shows it.
   SceneManager::LoadScene(args.scene);
   SceneManager::ApplyPendingLoad();

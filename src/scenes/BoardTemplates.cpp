@@ -134,7 +134,8 @@ Template Star() {
 }
 
 std::array<Template, 4> Borders() {
-  const Vector2 h{1.f, 0.25f}, v{0.25f, 1.f};
+  // A little longer than a cell, so neighbouring pieces overlap instead of leaving seams.
+  const Vector2 h{1.04f, 0.25f}, v{0.25f, 1.04f};
   return {Piece("EdgeBottom", "edge_bottom", h, {0.f, -0.625f, 0.f}, 2),
           Piece("EdgeTop", "edge_top", h, {0.f, 0.625f, 0.f}, 2),
           Piece("EdgeLeft", "edge_left", v, {-0.625f, 0.f, 0.f}, 2),
