@@ -258,7 +258,7 @@ TEST_F(PointerDispatch, DisabledComponentsHearNothing) {
   button->components()[2]->SetEnabled(false);  // recorder "b"
   h.Press({270, 480});
   h.Release({270, 480});
-  h.Step(1);
+  h.Step(2);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"a.down", "a.up"}));
 }
 
@@ -271,13 +271,16 @@ TEST_F(PointerDispatch, UiThatTakesThePointerKeepsItFromHitAreas) {
   EXPECT_TRUE(g_calls.empty());
 }
 
-TEST_F(PointerDispatch, PressOnNothingAndTapInOneFrame) {
+TEST_F(PointerDispatch, PressOnNothingAndTapQueuedTogether) {
+  // A press and release queued together arrive in two frames: the press at its own point.
   h.Press({10, 10});
   h.Release({10, 10});
-  h.Step(1);
+  h.Step(2);
   EXPECT_TRUE(g_calls.empty());
   h.Press({462, 480});
   h.Release({462, 480});
+  h.Step(1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"o.down"}));
   h.Step(1);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"o.down", "o.up"}));
 }

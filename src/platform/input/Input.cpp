@@ -21,8 +21,8 @@ void Input::QueueBack() { g_queue.push_back({Kind::Back, {}}); }
 
 void Input::BeginFrame() {
   g_down = g_up = g_back = false;
-  // A press and a release in one frame both show; a second press waits for the next frame
-  // so no edge is lost.
+  // One edge a frame: a release that follows a press waits for the next frame, so the press
+  // is seen at its own position and no edge is lost.
   size_t used = 0;
   for (; used < g_queue.size(); ++used) {
     const Event& e = g_queue[used];
@@ -31,7 +31,7 @@ void Input::BeginFrame() {
       g_down = g_held = true;
       mousePosition = Vector3(e.px.x, e.px.y, 0.f);
     } else if (e.kind == Kind::Up) {
-      if (g_up) break;
+      if (g_up || g_down) break;
       g_up = true;
       g_held = false;
       mousePosition = Vector3(e.px.x, e.px.y, 0.f);
