@@ -262,6 +262,14 @@ TEST_F(PointerDispatch, DisabledComponentsHearNothing) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"a.down", "a.up"}));
 }
 
+TEST_F(PointerDispatch, HarnessPressesAtWorldPointsThroughTheCamera) {
+  h.PressWorld({2.f, 0.f, 0.f});
+  h.Step(1);
+  h.ReleaseWorld({2.f, 0.f, 0.f});
+  h.Step(1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"o.down", "o.up"}));
+}
+
 TEST_F(PointerDispatch, UiThatTakesThePointerKeepsItFromHitAreas) {
   PointerSystem::uiTakesPointer = [](Vector2 px) { return px.y > 400.f; };
   h.Press({270, 480});

@@ -10,6 +10,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/res/Resources.h"
 #include "platform/store/Settings.h"
@@ -87,6 +88,14 @@ void Harness::LoadScene(const std::string& name) {
 void Harness::Press(Vector2 px) { Input::QueuePointerDown(px); }
 void Harness::Release(Vector2 px) { Input::QueuePointerUp(px); }
 void Harness::Move(Vector2 px) { Input::QueuePointerMove(px); }
+void Harness::PressWorld(Vector3 world) {
+  if (Camera::main) Press(Camera::main->WorldToScreenPoint(world).xy());
+}
+
+void Harness::ReleaseWorld(Vector3 world) {
+  if (Camera::main) Release(Camera::main->WorldToScreenPoint(world).xy());
+}
+
 void Harness::PressBack() { Input::QueueBack(); }
 
 void Harness::SetScreenSize(int width, int height) {

@@ -36,6 +36,9 @@ class Harness {
   void Press(Vector2 px);
   void Release(Vector2 px);
   void Move(Vector2 px);
+  /// Pointer at a world point, through the main camera (nothing happens without one).
+  void PressWorld(Vector3 world);
+  void ReleaseWorld(Vector3 world);
   /// The back key.
   void PressBack();
   /// Changes the screen size in pixels.
