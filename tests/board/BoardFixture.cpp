@@ -49,6 +49,12 @@ void BoardFixture::TearDown() {
 }
 
 void BoardFixture::Open(const MapRows& map, int level, bool classic, uint64_t seed) {
+  Start(map, level, classic, seed);
+  Step(95);
+  frames_ = 0;
+}
+
+void BoardFixture::Start(const MapRows& map, int level, bool classic, uint64_t seed) {
   Log::SetEcho(false);
   Harness::Options options;
   options.seed = seed;
@@ -75,9 +81,9 @@ void BoardFixture::Open(const MapRows& map, int level, bool classic, uint64_t se
       ADD_FAILURE() << "board broken after frame " << frames_ << ": " << broken.front();
     }
   };
-  h->LoadScene("PlayScene");
-  Step(96);
   frames_ = 0;
+  reported_ = false;
+  h->LoadScene("PlayScene");
 }
 
 void BoardFixture::PlaceOverFiller(const std::vector<std::string>& rows) {

@@ -29,6 +29,8 @@ class BoardFixture : public ::testing::Test {
   /// the board is in play (1.6 s). The level list is loaded and MapPlayer is its record. Level 1
   /// would freeze the clock for its help panel, so tests play level 2 unless told.
   void Open(const MapRows& map, int level = 2, bool classic = false, uint64_t seed = 1);
+  /// The same, stopping right after the frame that loads the scene.
+  void Start(const MapRows& map, int level = 2, bool classic = false, uint64_t seed = 1);
   /// Fills every cell with the no-move filler, then places `rows` over it ("?" keeps the filler).
   void PlaceOverFiller(const std::vector<std::string>& rows);
   /// One token at one cell.
