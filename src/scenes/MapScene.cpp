@@ -1,5 +1,6 @@
 #include "scenes/MapScene.h"
 
+#include "board/BGManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
@@ -30,6 +31,9 @@ void BuildMapScene() {
   GameObject* canvas = GameObject::Create("MapCanvas");
   canvas->AddComponent<Canvas>();
   AddImage(Stretch(canvas, "Background"), "bg_map");
+  GameObject* backdrop = Rect(canvas, "Backdrop", {0.5f, 0.5f}, {0.f, 0.f}, {440.f, 500.f});
+  AddImage(backdrop, "")->color.a = 0.35f;
+  backdrop->AddComponent<BGManager>()->m_arrSprites = {"bg_play_0", "bg_play_1", "bg_play_2", "bg_play_3"};
   GameObject* panel = Rect(canvas, "Panel", {0.5f, 0.5f}, {0.f, 0.f}, {420.f, 470.f});
   AddImage(panel, "ui_panel");
   Label(panel, "Title", "WORLD MAP", 36, {0.f, 180.f}, {340.f, 50.f}, kGold);

@@ -83,7 +83,7 @@ void BuildHud(GameObject* canvas, EffectSpawner* fx, PLayerInfo* info) {
   GameObject* plate = Rect(canvas, "Hud", kTop, {0.f, 0.f}, {480.f, 124.f});
   AddImage(plate, "ui_hud_plate", true);
   const float wells[3] = {-157.f, 0.f, 157.f};
-  const char* captions[3] = {"LEVEL", "SCORE", "BEST"};
+  const char* captions[3] = {PLayerInfo::MODE == 0 ? "CLASSIC" : "LEVEL", "SCORE", "BEST"};
   Text* values[3];
   for (int i = 0; i < 3; ++i) {
     Label(plate, std::string(captions[i]) + "Caption", captions[i], 15, {wells[i], 24.f}, {130.f, 24.f}, kDim);
@@ -94,7 +94,6 @@ void BuildHud(GameObject* canvas, EffectSpawner* fx, PLayerInfo* info) {
   fx->Score = values[1];
   fx->best = values[2];
   info->textlv = values[0];
-  if (PLayerInfo::MODE == 0) values[0]->text = "CLASSIC";
 }
 
 GameObject* Caption(GameObject* canvas, const std::string& name, const std::string& text) {
