@@ -92,6 +92,7 @@ void Timer::Tick() {
 // ---- Win ----------------------------------------------------------------------------------
 
 void Timer::Win() {
+  ending_ = true;
   Show(NoSelect, true);
   Show(objTimebarWarn, false);
   if (TimerUpdate::Instance) TimerUpdate::Instance->bIsAllowUpdateTick = false;
@@ -237,7 +238,8 @@ void Timer::Resume() {
   if (State() != PAUSE) return;
   SetState(PLAYING);
   Time::timeScale = 1.f;
-  Show(NoSelect, false);
+  // A pause during the end-of-level sequence must not open the board to swaps again.
+  if (!ending_) Show(NoSelect, false);
   Show(PauseUI, false);
 }
 

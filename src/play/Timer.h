@@ -101,4 +101,6 @@ class Timer : public Component {
 
  private:
   static void Show(const Ref<GameObject>& obj, bool on);
+  /// Win() started the end-of-level sequence: the board stays blocked even after a pause.
+  bool ending_ = false;
 };

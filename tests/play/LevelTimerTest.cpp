@@ -152,6 +152,7 @@ TEST_F(LevelTimer, PauseStopsTheEndOfLevelWaits) {
   EXPECT_FALSE(Shown(T()->objTxBonusTime));
   EXPECT_FALSE(Shown(T()->WinUI));
   T()->Resume();
+  EXPECT_TRUE(Shown(T()->NoSelect));  // the board stays closed to swaps after a win
   int frames = FramesUntil([&] { return Shown(T()->WinUI); }, 600);
   EXPECT_GE(frames, 405 - 60 - 1);
   EXPECT_LE(frames, 405 - 60 + 2);
