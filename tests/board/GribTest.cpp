@@ -112,7 +112,9 @@ TEST_F(GribTest, TheLevelStartEventIsLoggedUpTo99AndEveryHundredthLevel) {
     Analytics::ClearRecorded();
     GribManager::cell->LogEventLevelStart(level);
     EXPECT_EQ(Analytics::Recorded().size(), logged ? 1u : 0u) << level;
-    if (logged) EXPECT_EQ(Analytics::Recorded()[0], "event kav_level_" + std::to_string(level) + "_start");
+    if (logged) {
+      EXPECT_EQ(Analytics::Recorded()[0], "event kav_level_" + std::to_string(level) + "_start");
+    }
   }
 }
 

@@ -67,7 +67,9 @@ TEST_F(MatchTest, LOfThreeAndThreeIsProcessedAsTheCornersCrossIntoAMagicJewel) {
   EXPECT_EQ(At(4, 2)->jewel.JewelType, 8);
   EXPECT_EQ(At(4, 2)->jewel.JewelPower, GameController::MAGIC);
   for (auto [p, n] : sizes)
-    if (p != Pos{4, 2}) EXPECT_EQ(At(p.first, p.second), nullptr) << p.first << "," << p.second;
+    if (p != Pos{4, 2}) {
+      EXPECT_EQ(At(p.first, p.second), nullptr) << p.first << "," << p.second;
+    }
 }
 
 TEST_F(MatchTest, ALockOrIceBetweenEqualJewelsEndsTheRun) {

@@ -114,8 +114,9 @@ TEST_F(SpawnerTest, AReshuffleKeepsPowerJewelsAndTheStarAndMatchesAKeptJewelThat
   EXPECT_FALSE(plain);
   for (int x = 0; x < 7; ++x)
     for (int y = 0; y < 9; ++y)
-      if (JewelObj* j = At(x, y); j && j != lightning.get() && j != star.get())
+      if (JewelObj* j = At(x, y); j && j != lightning.get() && j != star.get()) {
         EXPECT_NE(j, before[x][y].get()) << "kept a plain jewel at " << x << "," << y;
+      }
   // The kept bomb lines up with the two new 0s and is matched as the reshuffle ends.
   EXPECT_EQ(At(2, 0), nullptr);
   EXPECT_EQ(At(0, 0), nullptr);
@@ -150,7 +151,9 @@ TEST_F(SpawnerTest, ALevelWithoutAPlayableBoardIsSkippedAfterMoreThanThirtyRemak
   for (int level : {57, 5000}) {
     Open(map, level);
     // After a skip to the next level its own build has started the count again.
-    if (level == 5000) EXPECT_GT(GribManager::iCountReCreate, 30);
+    if (level == 5000) {
+      EXPECT_GT(GribManager::iCountReCreate, 30);
+    }
     const Player& record = *DataLoader::MyData[level - 1];
     EXPECT_FALSE(record.Locked);
     EXPECT_EQ(record.Stars, 2);
