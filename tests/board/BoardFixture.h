@@ -13,9 +13,11 @@
 #include "platform/backend/headless/Harness.h"
 
 class BoardFixture : public ::testing::Test {
- protected:
+ public:
   /// Nine rows of map codes, top row first, blanks between codes.
   using MapRows = std::vector<std::string>;
+
+ protected:
   /// A 7 x 9 map of plain cells.
   static MapRows FullMap();
   /// A map with one code changed.
