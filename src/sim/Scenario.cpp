@@ -158,6 +158,14 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
       if (!p.is_array()) throw ScenarioError(where + ".prefs", "must be a list of keys");
       for (size_t i = 0; i < p.size(); ++i) st.prefs.push_back(Str(p[i], where + ".prefs[" + std::to_string(i) + "]"));
     }
+    if (s.contains("expect")) {
+      const json& e = s["expect"];
+      if (!e.is_object()) throw ScenarioError(where + ".expect", "must be an object of dump key: value");
+      for (auto it = e.begin(); it != e.end(); ++it)
+        if (std::find(DumpKeys().begin(), DumpKeys().end(), it.key()) == DumpKeys().end())
+          throw ScenarioError(where + ".expect." + it.key(), "not a key of a dump");
+      st.expect = e;
+    }
   } else {
     throw ScenarioError(where, "no known action (frames, seconds, until, board, draws, values, swipe, swipe_px, tap, "
                                "press, release, back, button, dump)");
@@ -166,6 +174,14 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& DumpKeys() {
+  static const std::vector<std::string> k = {
+      "label", "frame", "time", "scene", "mode", "level", "GameState", "GameTime", "Score", "ComboCount",
+      "CellNotEmpty", "isShowStar", "isStar", "m_iHintTime", "hint", "timeScale", "board", "cells", "moving",
+      "screens", "prefs", "log", "events", "sounds"};
+  return k;
+}
 
 const std::vector<std::string>& UntilConditions() {
   static const std::vector<std::string> c = {"playing", "settled", "win-screen", "lose-screen", "revive-offer"};

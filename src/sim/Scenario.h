@@ -28,6 +28,8 @@ struct ScenarioStep {
   std::array<float, 4> xy{};  // cells (x1, y1, x2, y2) or pixels for swipe_px; tap/press/release use two
   std::string name;           // button object name, or dump label
   std::vector<std::string> prefs;
+  /// A dump's expectations: key -> value the dump must hold (an object; empty when none).
+  nlohmann::json expect = nlohmann::json::object();
 };
 
 struct Scenario {
@@ -40,6 +42,8 @@ struct Scenario {
   std::vector<ScenarioStep> steps;
 };
 
+/// The keys of a dump, in order.
+const std::vector<std::string>& DumpKeys();
 /// The conditions `until` knows.
 const std::vector<std::string>& UntilConditions();
 /// Reads a scenario; throws ScenarioError naming the field at fault.

@@ -1,0 +1,144 @@
+#include "sim/BoardModel.h"
+
+#include "board/CellObj.h"
+#include "board/GribManager.h"
+#include "board/JewelSpawner.h"
+
+BoardModel BoardModel::FromScene() {
+  BoardModel b;
+  GribManager* gm = GribManager::cell;
+  JewelSpawner* sp = JewelSpawner::spawn;
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) {
+      if (gm)
+        if (CellObj* c = gm->GribCellObj[x][y].get()) {
+          b.cellType[x][y] = static_cast<int8_t>(c->cell.CellType < 1 ? 1 : c->cell.CellType > 100 ? 100 : c->cell.CellType);
+          b.effect[x][y] = static_cast<int8_t>(c->cell.CellEffect);
+        }
+      if (sp)
+        if (JewelObj* j = sp->JewelGribScript[x][y].get()) {
+          b.jewel[x][y].type = static_cast<int8_t>(j->jewel.JewelType);
+          b.jewel[x][y].power = static_cast<int8_t>(j->jewel.JewelPower);
+        }
+    }
+  return b;
+}
+
+int BoardModel::RunAt(int fx, int fy, int ax, int ay, int type, std::vector<std::array<int, 2>>* out) const {
+  // One direction of a scan: stops at the moving jewel's own column (rows) or row (columns).
+  auto scan = [&](int dx, int dy, std::array<std::array<int, 2>, 8>& buf) {
+    int n = 0;
+    for (int x = ax + dx, y = ay + dy; On(x, y); x += dx, y += dy) {
+      if ((dx != 0 && x == fx) || (dy != 0 && y == fy)) break;
+      const Slot& s = jewel[x][y];
+      if (s.type == kEmpty || s.type != type || effect[x][y] != 0) break;
+      buf[n++] = {x, y};
+    }
+    return n;
+  };
+  std::array<std::array<int, 2>, 8> l{}, r{}, t{}, d{};
+  const int nl = scan(-1, 0, l), nr = scan(1, 0, r), nt = scan(0, 1, t), nd = scan(0, -1, d);
+  int n = 1;
+  if (nl + nr >= 2) {
+    n += nl + nr;
+    if (out) {
+      for (int i = 0; i < nl; ++i) out->push_back(l[i]);
+      for (int i = 0; i < nr; ++i) out->push_back(r[i]);
+    }
+  }
+  if (nt + nd >= 2) {
+    n += nt + nd;
+    if (out) {
+      for (int i = 0; i < nt; ++i) out->push_back(t[i]);
+      for (int i = 0; i < nd; ++i) out->push_back(d[i]);
+    }
+  }
+  return n;
+}
+
+bool BoardModel::Accepts(const Move& m, Outcome* out) const {
+  if (!On(m.x1, m.y1) || !On(m.x2, m.y2)) return false;
+  const Slot& a = jewel[m.x1][m.y1];
+  const Slot& b = jewel[m.x2][m.y2];
+  if (a.type == kEmpty || b.type == kEmpty) return false;
+  if ((a.type == kStar && b.type == kMagic) || (a.type == kMagic && b.type == kStar)) return false;
+  std::vector<std::array<int, 2>>* list = out ? &out->broken : nullptr;
+  const size_t mark = list ? list->size() : 0;
+  const int n1 = RunAt(m.x1, m.y1, m.x2, m.y2, a.type, list);
+  if (list && n1 < 3) list->resize(mark);
+  if (list && n1 >= 3) list->push_back({m.x2, m.y2});
+  const size_t mark2 = list ? list->size() : 0;
+  const int n2 = RunAt(m.x2, m.y2, m.x1, m.y1, b.type, list);
+  if (list && n2 < 3) list->resize(mark2);
+  if (list && n2 >= 3) list->push_back({m.x1, m.y1});
+  const bool ok = n1 > 2 || a.type == kMagic || n2 > 2 || b.type == kMagic;
+  if (out) {
+    out->n1 = n1 > 2 ? n1 : 0;
+    out->n2 = n2 > 2 ? n2 : 0;
+    if (a.type == kMagic && b.type == kMagic) out->magicMagic = true;
+    else if (a.type == kMagic && n1 < 3) out->colourClear = b.type;
+    else if (b.type == kMagic && n2 < 3) out->colourClear = a.type;
+  }
+  return ok;
+}
+
+std::vector<BoardModel::Move> BoardModel::AcceptedMoves() const {
+  std::vector<Move> out;
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) {
+      if (jewel[x][y].type == kEmpty) continue;
+      const Move right{x, y, x + 1, y}, up{x, y, x, y + 1};
+      if (Accepts(right)) out.push_back(right);
+      if (Accepts(up)) out.push_back(up);
+    }
+  return out;
+}
+
+bool BoardModel::FirstMove(Move& out) const {
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) {
+      const Slot& j = jewel[x][y];
+      if (j.type == kEmpty || !Cell(x, y) || effect[x][y] != 0) continue;
+      if (j.type == kMagic) {
+        const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (auto& p : nb)
+          if (On(p[0], p[1]) && jewel[p[0]][p[1]].type != kEmpty && jewel[p[0]][p[1]].type != kStar) {
+            out = {x, y, p[0], p[1]};
+            return true;
+          }
+      }
+      const int cand[4][2] = {{x, y + 1}, {x, y - 1}, {x + 1, y}, {x - 1, y}};
+      for (auto& p : cand) {
+        if (!Cell(p[0], p[1]) || effect[p[0]][p[1]] != 0) continue;
+        const Slot& t = jewel[p[0]][p[1]];
+        if (t.type == kMagic) {
+          out = {x, y, p[0], p[1]};
+          return true;
+        }
+        if (RunAt(x, y, p[0], p[1], j.type) >= 3) {
+          if (t.type == kEmpty) break;  // an empty candidate ends this jewel's test
+          out = {x, y, p[0], p[1]};
+          return true;
+        }
+      }
+    }
+  return false;
+}
+
+int BoardModel::Layered() const {
+  int n = 0;
+  for (auto& col : cellType)
+    for (int8_t c : col) n += c >= 2;
+  return n;
+}
+
+bool BoardModel::Star(int& x, int& y) const {
+  for (int i = 0; i < W; ++i)
+    for (int j = 0; j < H; ++j)
+      if (jewel[i][j].type == kStar) {
+        x = i;
+        y = j;
+        return true;
+      }
+  return false;
+}

@@ -1,0 +1,328 @@
+#include "sim/Bot.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <set>
+
+#include "board/BoardScript.h"
+#include "board/GameController.h"
+#include "board/Supporter.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
+#include "play/Timer.h"
+#include "play/WinUI.h"
+#include "progress/PLayerInfo.h"
+#include "sim/SimSession.h"
+
+using Move = BoardModel::Move;
+
+namespace {
+
+bool Refused(const std::vector<Move>& refused, const Move& m) {
+  for (const Move& r : refused)
+    if (r == m || (r.x1 == m.x2 && r.y1 == m.y2 && r.x2 == m.x1 && r.y2 == m.y1)) return true;
+  return false;
+}
+
+bool SameJewels(const BoardModel& a, const BoardModel& b) {
+  return std::memcmp(&a.jewel, &b.jewel, sizeof a.jewel) == 0 && std::memcmp(&a.effect, &b.effect, sizeof a.effect) == 0;
+}
+
+// Plays the move finder's pair, pressing the hint button while hints last and once more to
+// see (and close) the offer of more.
+class HintBot : public Bot {
+ public:
+  bool PressHint(int hintsLeft) override {
+    if (hintsLeft > 0) return true;
+    if (offerSeen_) return false;
+    offerSeen_ = true;
+    return true;
+  }
+  bool Choose(const BoardModel& b, const std::vector<Move>& refused, Move& out) override {
+    if (Supporter* sp = Supporter::sp; sp && sp->AvaiableObj[0] && sp->AvaiableObj[1]) {
+      Move m{static_cast<int>(sp->AvaiableMove[0].x), static_cast<int>(sp->AvaiableMove[0].y),
+             static_cast<int>(sp->AvaiableMove[1].x), static_cast<int>(sp->AvaiableMove[1].y)};
+      if (!Refused(refused, m)) return out = m, true;
+    }
+    // The finder leaves the pair empty when its move is a magic jewel's.
+    Move m;
+    if (b.FirstMove(m) && !Refused(refused, m)) return out = m, true;
+    for (const Move& a : b.AcceptedMoves())
+      if (!Refused(refused, a)) return out = a, true;
+    return false;
+  }
+
+ private:
+  bool offerSeen_ = false;
+};
+
+class GreedyBot : public Bot {
+ public:
+  bool Choose(const BoardModel& b, const std::vector<Move>& refused, Move& out) override {
+    double best = -std::numeric_limits<double>::infinity();
+    bool found = false;
+    for (const Move& m : b.AcceptedMoves()) {
+      if (Refused(refused, m)) continue;
+      const double v = GreedyValue(b, m) + rng_.Range(0.f, 0.05f);
+      if (v > best) best = v, out = m, found = true;
+    }
+    return found;
+  }
+};
+
+class RandomBot : public Bot {
+ public:
+  bool Choose(const BoardModel& b, const std::vector<Move>& refused, Move& out) override {
+    std::vector<Move> all;
+    for (const Move& m : b.AcceptedMoves())
+      if (!Refused(refused, m)) all.push_back(m);
+    if (all.empty()) return false;
+    out = all[static_cast<size_t>(rng_.Range(0, static_cast<int>(all.size())))];
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Bot> Bot::Make(const std::string& name) {
+  if (name == "hint") return std::make_unique<HintBot>();
+  if (name == "greedy") return std::make_unique<GreedyBot>();
+  if (name == "random") return std::make_unique<RandomBot>();
+  return nullptr;
+}
+
+const std::vector<std::string>& Bot::Names() {
+  static const std::vector<std::string> n = {"hint", "greedy", "random"};
+  return n;
+}
+
+double GreedyValue(const BoardModel& b, const Move& m) {
+  BoardModel::Outcome o;
+  if (!b.Accepts(m, &o)) return -std::numeric_limits<double>::infinity();
+  int sx = -1, sy = -1;
+  const bool star = b.Star(sx, sy);
+  std::set<std::pair<int, int>> broken;
+  for (auto& p : o.broken) broken.insert({p[0], p[1]});
+  if (o.colourClear >= 0)
+    for (int x = 0; x < BoardModel::W; ++x)
+      for (int y = 0; y < BoardModel::H; ++y)
+        if (b.jewel[x][y].type == o.colourClear) broken.insert({x, y});
+  // Power jewels in the break fire once: bombs, row and column lightnings.
+  std::set<std::pair<int, int>> area = broken;
+  double v = o.magicMagic ? 8.0 : 0.0;
+  for (auto [x, y] : broken) {
+    switch (b.jewel[x][y].power) {
+      case GameController::BOOM:
+        for (int i = x - 1; i <= x + 1; ++i)
+          for (int j = y - 1; j <= y + 1; ++j)
+            if (b.Cell(i, j)) area.insert({i, j});
+        break;
+      case GameController::ROW_LIGHTING:
+        for (int i = 0; i < BoardModel::W; ++i)
+          if (b.Cell(i, y)) area.insert({i, y});
+        break;
+      case GameController::COLLUMN_LIGHTING:
+        for (int j = 0; j < BoardModel::H; ++j)
+          if (b.Cell(x, j)) area.insert({x, j});
+        break;
+      case GameController::TIME: v += 3; break;
+      default: break;
+    }
+  }
+  std::set<std::pair<int, int>> freed;
+  for (auto [x, y] : area) {
+    if (b.jewel[x][y].type == BoardModel::kStar) continue;
+    v += 1;
+    if (b.cellType[x][y] >= 2) v += 10;
+    if (star && x == sx && y < sy) v += 12;
+    if (b.effect[x][y] > 3 && !broken.count({x, y})) freed.insert({x, y});
+    const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (auto& p : nb)
+      if (b.Cell(p[0], p[1]) && b.effect[p[0]][p[1]] > 3) freed.insert({p[0], p[1]});
+  }
+  v += 6.0 * static_cast<double>(freed.size());
+  for (int n : {o.n1, o.n2}) v += n >= 5 ? 12 : n == 4 ? 6 : 0;
+  // The star goes down with its swap.
+  if (b.jewel[m.x1][m.y1].type == BoardModel::kStar) v += 30.0 * (m.y1 - m.y2);
+  if (b.jewel[m.x2][m.y2].type == BoardModel::kStar) v += 30.0 * (m.y2 - m.y1);
+  // Low moves shake more of the board loose.
+  v += 0.3 * (8 - std::min(m.y1, m.y2)) / 8.0;
+  return v;
+}
+
+nlohmann::json PlayResult::ToJson() const {
+  nlohmann::json j;
+  j["level"] = level;
+  j["mode"] = classic ? "classic" : "level";
+  j["seed"] = seed;
+  j["bot"] = bot;
+  j["result"] = skipped ? "skipped" : won ? "win" : timedOut ? "timeout" : "loss";
+  j["win"] = won;
+  j["skipped"] = skipped;
+  j["seconds"] = std::round(seconds * 1000.0) / 1000.0;
+  j["score"] = score;
+  j["stars"] = stars;
+  j["swaps"] = swaps;
+  j["reshuffles"] = reshuffles;
+  j["frames"] = frames;
+  return j;
+}
+
+namespace {
+
+// Plays one swap through touches: a swipe from the jewel whose neighbour can be swiped onto
+// (a swipe never lands on a lock or ice), or two taps when neither can.
+void PlaySwap(SimSession& s, const BoardModel& b, const Move& m) {
+  const bool toLocked = b.effect[m.x2][m.y2] > 3, fromLocked = b.effect[m.x1][m.y1] > 3;
+  if (!toLocked) {
+    s.SwipeCells(m.x1, m.y1, m.x2, m.y2);
+  } else if (!fromLocked) {
+    s.SwipeCells(m.x2, m.y2, m.x1, m.y1);
+  } else {
+    s.TapCell(m.x1, m.y1);
+    s.TapCell(m.x2, m.y2);
+  }
+}
+
+GameObject* Obj(const Ref<GameObject>& r) { return r ? r.get() : nullptr; }
+
+}  // namespace
+
+PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
+  PlayResult r;
+  r.level = s.setup().level;
+  r.classic = s.setup().classic;
+  r.seed = s.setup().seed;
+  bot.Seed(s.setup().seed);
+  const int maxFrames = static_cast<int>(opt.maxSeconds * 60.f);
+  std::vector<Move> refused;
+  BoardModel lastBoard;
+  bool hintAsked = false;
+  while (s.frame() < maxFrames) {
+    if (s.Skipped() || s.Lost() || SimSession::Condition("win-screen")) break;
+    Timer* t = Timer::timer;
+    if (s.Won() || !t) {
+      s.Step(1);  // the end-of-level sequence runs on to the result screen
+      continue;
+    }
+    if (SimSession::Shown("objMenuHelp")) {
+      if (!s.ClickButton("Close", Obj(t->objMenuHelp))) s.Step(1);
+      continue;
+    }
+    if (SimSession::Shown("objRequestHintTable")) {
+      GameObject* panel = Supporter::sp ? Supporter::sp->objRequestHintTable : nullptr;
+      if (!s.ClickButton("btnNo1", panel) && !s.ClickButton("btnOK2", panel) && !s.ClickButton("btnClose1", panel))
+        s.Step(1);
+      continue;
+    }
+    if (SimSession::Shown("ReviveMenuUI")) {
+      const bool take = opt.revive && SimSession::VideoAvailable();
+      if (!s.ClickButton(take ? "Revive" : "No", Obj(t->ReviveMenuUI))) s.Step(1);
+      continue;
+    }
+    if (SimSession::Shown("PauseUI")) {
+      if (!s.ClickButton("Resume", Obj(t->PauseUI))) s.Step(1);
+      continue;
+    }
+    if (!SimSession::InPlay() || !SimSession::Settled()) {
+      s.Step(1);
+      continue;
+    }
+    BoardModel b = BoardModel::FromScene();
+    if (!SameJewels(b, lastBoard)) {
+      refused.clear();
+      hintAsked = false;
+      lastBoard = b;
+    }
+    if (!hintAsked && Supporter::sp && bot.PressHint(Supporter::sp->m_iHintTime)) {
+      hintAsked = true;
+      if (s.ClickButton("HintButton")) continue;
+    }
+    Move m;
+    if (!bot.Choose(b, refused, m)) {
+      s.Step(1);
+      continue;
+    }
+    PlaySwap(s, b, m);
+    ++r.swaps;
+    // A refused swap only bumps: the board stays settled and unchanged.
+    for (int i = 0; i < 30 && SimSession::Settled(); ++i) s.Step(1);
+    if (SimSession::Settled() && SameJewels(BoardModel::FromScene(), b)) refused.push_back(m);
+  }
+  r.won = s.Won();
+  r.skipped = s.Skipped();
+  r.timedOut = !r.won && !r.skipped && !s.Lost();
+  r.seconds = r.won ? s.WinSeconds() : s.PlaySeconds();
+  r.frames = s.frame();
+  r.reshuffles = s.Reshuffles();
+  if (PLayerInfo::Info) r.score = PLayerInfo::Info->Score;
+  if (r.skipped && PLayerInfo::MapPlayer) {
+    r.stars = PLayerInfo::MapPlayer->Stars;
+    r.score = PLayerInfo::MapPlayer->HightScore;
+  } else if (r.won && Timer::timer && Timer::timer->WinUI) {
+    if (auto* w = Timer::timer->WinUI->GetComponentInChildren<WinUI>(true)) r.stars = w->star;
+  }
+  return r;
+}
+
+// ---- The desktop game's bot ----------------------------------------------------------------
+
+void BotDriver::Tick() {
+  if (releasePending_) {
+    Input::QueuePointerMove(release_);
+    Input::QueuePointerUp(release_);
+    releasePending_ = false;
+    wait_ = 20;  // let the swap start before looking again
+    return;
+  }
+  if (wait_ > 0) {
+    --wait_;
+    return;
+  }
+  Timer* t = Timer::timer;
+  if (!t || (GameController::action && GameController::action->GameState == Timer::WIN)) return;
+  auto press = [this](Vector2 a, Vector2 b) {
+    Input::QueuePointerDown(a);
+    release_ = b;
+    releasePending_ = true;
+  };
+  auto button = [&](const char* name, GameObject* under) {
+    if (GameObject* o = SimSession::FindButton(name, under)) {
+      Vector2 c = o->GetComponent<RectTransform>()->ScreenCenter();
+      press(c, c);
+      return true;
+    }
+    return false;
+  };
+  if (SimSession::Shown("objMenuHelp")) {
+    button("Close", Obj(t->objMenuHelp));
+    return;
+  }
+  if (SimSession::Shown("objRequestHintTable")) {
+    GameObject* panel = Supporter::sp ? Supporter::sp->objRequestHintTable : nullptr;
+    if (!button("btnNo1", panel) && !button("btnOK2", panel)) button("btnClose1", panel);
+    return;
+  }
+  if (SimSession::Shown("ReviveMenuUI")) {
+    button(revive_ && SimSession::VideoAvailable() ? "Revive" : "No", Obj(t->ReviveMenuUI));
+    return;
+  }
+  if (!SimSession::InPlay() || !SimSession::Settled()) return;
+  BoardModel b = BoardModel::FromScene();
+  // The same pair again on an unchanged board a moment later: that swap bumped.
+  if (Time::frameCount - lastFrame_ < 90 && std::memcmp(&b.jewel, &lastBoard_.jewel, sizeof b.jewel) == 0)
+    refused_.push_back(last_);
+  else
+    refused_.clear();
+  Move m;
+  if (!bot_->Choose(b, refused_, m)) return;
+  const bool toLocked = b.effect[m.x2][m.y2] > 3;
+  if (toLocked) std::swap(m.x1, m.x2), std::swap(m.y1, m.y2);
+  press(BoardScript::CellScreenPoint(m.x1, m.y1), BoardScript::CellScreenPoint(m.x2, m.y2));
+  last_ = m;
+  lastBoard_ = b;
+  lastFrame_ = Time::frameCount;
+}

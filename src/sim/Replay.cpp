@@ -1,0 +1,152 @@
+#include "sim/Replay.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+using nlohmann::json;
+
+namespace {
+
+SimInput::Kind KindOf(const std::string& s, const std::string& where) {
+  if (s == "down") return SimInput::Kind::Down;
+  if (s == "up") return SimInput::Kind::Up;
+  if (s == "move") return SimInput::Kind::Move;
+  if (s == "back") return SimInput::Kind::Back;
+  throw std::runtime_error(where + ": unknown event \"" + s + "\"");
+}
+
+template <class T>
+T Get(const json& j, const char* key, const std::string& what) {
+  auto it = j.find(key);
+  if (it == j.end()) throw std::runtime_error(std::string(key) + ": missing");
+  try {
+    return it->get<T>();
+  } catch (const json::exception&) {
+    throw std::runtime_error(std::string(key) + ": must be " + what);
+  }
+}
+
+}  // namespace
+
+json Replay::ToJson() const {
+  json j;
+  j["format"] = "lustrane-replay";
+  j["build"] = build;
+  j["seed"] = seed;
+  j["level"] = level;
+  j["mode"] = classic ? "classic" : "level";
+  if (!bot.empty()) j["bot"] = bot;
+  if (progress) j["progress"] = *progress;
+  j["frames"] = frames;
+  // One compact entry an event: [frame, kind, x, y].
+  json ev = json::array();
+  for (const SimInput& e : inputs) ev.push_back({e.frame, SimInputName(e.kind), e.px.x, e.px.y});
+  j["events"] = ev;
+  if (!frameSeconds.empty()) j["frame_seconds"] = frameSeconds;
+  j["final"] = final;
+  return j;
+}
+
+Replay Replay::FromJson(const json& j) {
+  if (!j.is_object()) throw std::runtime_error("(replay): must be a JSON object");
+  if (j.value("format", "") != "lustrane-replay") throw std::runtime_error("format: must be \"lustrane-replay\"");
+  Replay r;
+  r.build = Get<std::string>(j, "build", "a string");
+  r.seed = Get<uint64_t>(j, "seed", "a whole number");
+  r.level = Get<int>(j, "level", "a whole number");
+  if (r.level < 1 || r.level > 5000) throw std::runtime_error("level: must be between 1 and 5000");
+  const std::string mode = Get<std::string>(j, "mode", "a string");
+  if (mode != "level" && mode != "classic") throw std::runtime_error("mode: must be \"level\" or \"classic\"");
+  r.classic = mode == "classic";
+  if (j.contains("bot")) r.bot = Get<std::string>(j, "bot", "a string");
+  if (j.contains("progress")) r.progress = Get<std::string>(j, "progress", "a string");
+  r.frames = Get<int>(j, "frames", "a whole number");
+  const json& ev = j.at("events");
+  if (!ev.is_array()) throw std::runtime_error("events: must be a list");
+  int last = 0;
+  for (size_t i = 0; i < ev.size(); ++i) {
+    const std::string where = "events[" + std::to_string(i) + "]";
+    const json& e = ev[i];
+    if (!e.is_array() || e.size() != 4 || !e[0].is_number_integer() || !e[1].is_string() || !e[2].is_number() ||
+        !e[3].is_number())
+      throw std::runtime_error(where + ": must be [frame, kind, x, y]");
+    SimInput in;
+    in.frame = e[0].get<int>();
+    if (in.frame < last || in.frame < 1) throw std::runtime_error(where + ": frames must rise from 1");
+    last = in.frame;
+    in.kind = KindOf(e[1].get<std::string>(), where);
+    in.px = {e[2].get<float>(), e[3].get<float>()};
+    r.inputs.push_back(in);
+  }
+  if (j.contains("frame_seconds")) r.frameSeconds = Get<std::vector<float>>(j, "frame_seconds", "a list of numbers");
+  if (j.contains("final")) r.final = j["final"];
+  return r;
+}
+
+Replay Replay::Of(const SimSession& s, const std::string& bot) {
+  Replay r;
+  r.seed = s.setup().seed;
+  r.level = s.setup().level;
+  r.classic = s.setup().classic;
+  r.bot = bot;
+  r.progress = s.setup().progress;
+  r.inputs = s.inputs();
+  r.frames = s.frame();
+  r.final = s.FinalState();
+  return r;
+}
+
+void SaveReplay(const Replay& r, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  out << r.ToJson().dump() << "\n";
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+Replay LoadReplay(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  json j;
+  try {
+    j = json::parse(ss.str());
+  } catch (const json::parse_error& e) {
+    throw std::runtime_error(std::string("(file): not valid JSON: ") + e.what());
+  }
+  return Replay::FromJson(j);
+}
+
+json PlayBack(const Replay& r) {
+  SimSetup setup;
+  setup.seed = r.seed;
+  setup.level = r.level;
+  setup.classic = r.classic;
+  setup.progress = r.progress;
+  SimSession s(setup);
+  auto stepTo = [&](int frame) {
+    while (s.frame() < frame) {
+      const size_t f = static_cast<size_t>(s.frame());
+      if (f < r.frameSeconds.size()) s.StepSeconds(r.frameSeconds[f]);
+      else s.Step(1);
+    }
+  };
+  for (const SimInput& e : r.inputs) {
+    stepTo(e.frame - 1);
+    s.Apply(e);
+  }
+  stepTo(r.frames);
+  return s.FinalState();
+}
+
+std::string FirstDifference(const json& recorded, const json& replayed) {
+  for (auto it = recorded.begin(); it != recorded.end(); ++it) {
+    auto o = replayed.find(it.key());
+    if (o == replayed.end()) return it.key();
+    if (*o != *it) return it.key();
+  }
+  for (auto it = replayed.begin(); it != replayed.end(); ++it)
+    if (!recorded.contains(it.key())) return it.key();
+  return "";
+}

@@ -1,0 +1,210 @@
+#include "sim/ScenarioRunner.h"
+
+#include <cmath>
+#include <memory>
+
+#include "board/BoardScript.h"
+#include "board/CellObj.h"
+#include "board/EffectSpawner.h"
+#include "board/GameController.h"
+#include "board/GribManager.h"
+#include "board/JewelSpawner.h"
+#include "board/Supporter.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/store/Settings.h"
+#include "play/Timer.h"
+#include "progress/PLayerInfo.h"
+#include "services/Analytics.h"
+#include "shell/SoundController.h"
+#include "sim/SimSession.h"
+
+using nlohmann::json;
+
+namespace {
+
+json Pos(Vector2 p) { return json::array({static_cast<int>(p.x), static_cast<int>(p.y)}); }
+
+json CellRows() {
+  json rows = json::array();
+  GribManager* gm = GribManager::cell;
+  for (int y = 8; y >= 0; --y) {
+    std::string row;
+    for (int x = 0; x < 7; ++x) {
+      if (x) row += ' ';
+      CellObj* c = gm ? gm->GribCellObj[x][y].get() : nullptr;
+      row += c ? std::to_string(c->cell.CellType) + "/" + std::to_string(c->cell.CellEffect) : "#";
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+json PrefValue(const std::string& key) {
+  const auto& all = Settings::Store().All();
+  auto it = all.find(key);
+  if (it == all.end()) return nullptr;
+  return std::visit([](const auto& v) { return json(v); }, it->second);
+}
+
+// The clip index a recorded one-shot stands for (a combo chime is the jewel break, 1).
+int ClipIndex(const std::string& name) {
+  SoundController* sc = SoundController::Sound;
+  if (!sc) return -1;
+  for (size_t i = 0; i < sc->SoundClips.size(); ++i)
+    if (sc->SoundClips[i] && sc->SoundClips[i]->name == name) return static_cast<int>(i);
+  for (auto& c : sc->ComboClips)
+    if (c && c->name == name) return 1;
+  return -1;
+}
+
+bool Matches(const std::string& key, const json& want, const json& got) {
+  if (want.is_number() && got.is_number()) return std::fabs(want.get<double>() - got.get<double>()) <= 1e-3;
+  if ((key == "log" || key == "events" || key == "sounds") && want.is_array() && got.is_array()) {
+    // Each wanted entry must show; a string matches an entry that contains it.
+    for (const json& w : want) {
+      bool found = false;
+      for (const json& g : got)
+        if (w == g || (w.is_string() && g.is_string() && g.get<std::string>().find(w.get<std::string>()) != std::string::npos))
+          found = true;
+      if (!found) return false;
+    }
+    return true;
+  }
+  return want == got;
+}
+
+}  // namespace
+
+json DumpState(const SimSession& s, const std::string& label, const std::vector<std::string>& prefs) {
+  GameController* gc = GameController::action;
+  json d;
+  d["label"] = label;
+  d["frame"] = s.frame();
+  d["time"] = Time::time;
+  d["scene"] = SceneManager::GetActiveSceneName();
+  d["mode"] = PLayerInfo::MODE == 1 ? "level" : "classic";
+  d["level"] = PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Level() : 0;
+  d["GameState"] = gc ? gc->GameState : -1;
+  d["GameTime"] = Timer::timer ? Timer::timer->GameTime : 0.f;
+  d["Score"] = PLayerInfo::Info ? PLayerInfo::Info->Score : 0;
+  d["ComboCount"] = EffectSpawner::effect ? EffectSpawner::effect->ComboCount : 0;
+  d["CellNotEmpty"] = gc ? gc->CellNotEmpty : 0;
+  d["isShowStar"] = gc && gc->isShowStar;
+  d["isStar"] = gc && gc->isStar;
+  Supporter* sp = Supporter::sp;
+  d["m_iHintTime"] = sp ? sp->m_iHintTime : 0;
+  d["hint"] = sp && sp->AvaiableObj[0] && sp->AvaiableObj[1] ? json::array({Pos(sp->AvaiableMove[0]), Pos(sp->AvaiableMove[1])})
+                                                             : json(nullptr);
+  d["timeScale"] = Time::timeScale;
+  d["board"] = BoardScript::Dump();
+  d["cells"] = CellRows();
+  json moving = json::array();
+  if (JewelSpawner* js = JewelSpawner::spawn)
+    for (int x = 0; x < 7; ++x)
+      for (int y = 0; y < 9; ++y)
+        if (JewelObj* j = js->JewelGribScript[x][y].get(); j && j->isMove) moving.push_back({x, y});
+  d["moving"] = moving;
+  d["screens"] = SimSession::Screens();
+  json p = json::object();
+  for (const std::string& k : prefs) p[k] = PrefValue(k);
+  d["prefs"] = p;
+  return d;
+}
+
+ScenarioRun RunScenario(const Scenario& sc, const std::function<void(const json&)>& onDump) {
+  ScenarioRun run;
+  auto log = std::make_shared<std::vector<std::string>>();
+  Log::SetListener([log](Log::Level, std::string_view text) { log->emplace_back(text); });
+  SimSetup setup;
+  setup.classic = sc.mode == "classic";
+  setup.level = sc.level;
+  setup.seed = sc.seed;
+  if (sc.map) {
+    // Scenario rows may space their codes; the map reader wants bare commas.
+    std::vector<std::string> rows;
+    for (const std::string& r : *sc.map) {
+      std::string t;
+      for (char c : r)
+        if (c != ' ') t += c;
+      rows.push_back(t);
+    }
+    setup.map = rows;
+  }
+  setup.progress = sc.progress;
+  setup.prefs = sc.prefs;
+  {
+    SimSession s(setup);
+    size_t eventsSeen = 0;
+    for (size_t i = 0; i < sc.steps.size() && run.error.empty(); ++i) {
+      const ScenarioStep& st = sc.steps[i];
+      const std::string where = "steps[" + std::to_string(i) + "]";
+      auto cell = [&](int k) { return BoardScript::CellScreenPoint(static_cast<int>(st.xy[k]), static_cast<int>(st.xy[k + 1])); };
+      using K = ScenarioStep::Kind;
+      switch (st.kind) {
+        case K::Frames: s.Step(st.frames); break;
+        case K::Seconds: s.Step(static_cast<int>(std::lround(st.seconds * 60.0))); break;
+        case K::Until:
+          if (!s.RunUntil(st.until, st.maxSeconds))
+            run.failures.push_back(where + ".until: \"" + st.until + "\" not reached within " +
+                                   std::to_string(st.maxSeconds) + " s");
+          break;
+        case K::Board:
+          if (std::string e = BoardScript::Place(st.board); !e.empty()) run.error = where + ".board: " + e;
+          break;
+        case K::Draws: Random::QueueInts(st.draws); break;
+        case K::Values: Random::QueueFloats(st.values); break;
+        case K::Swipe: s.SwipeCells(int(st.xy[0]), int(st.xy[1]), int(st.xy[2]), int(st.xy[3])); break;
+        case K::SwipePx: s.SwipePixels({st.xy[0], st.xy[1]}, {st.xy[2], st.xy[3]}); break;
+        case K::Tap: s.TapCell(int(st.xy[0]), int(st.xy[1])); break;
+        case K::Press:
+          s.Press(cell(0));
+          s.Step(1);
+          break;
+        case K::Release:
+          s.Move(cell(0));
+          s.Release(cell(0));
+          s.Step(1);
+          break;
+        case K::Back:
+          s.Back();
+          s.Step(1);
+          break;
+        case K::Button:
+          if (!s.ClickButton(st.name)) run.failures.push_back(where + ".button: no button \"" + st.name + "\" shows");
+          break;
+        case K::Dump: {
+          json d = DumpState(s, st.name, st.prefs);
+          d["log"] = *log;
+          log->clear();
+          const auto& rec = Analytics::Recorded();
+          json ev = json::array();
+          for (; eventsSeen < rec.size(); ++eventsSeen) ev.push_back(rec[eventsSeen]);
+          d["events"] = ev;
+          json sounds = json::array();
+          for (const std::string& call : AudioDevice::RecordedCalls())
+            if (call.rfind("oneshot ", 0) == 0) {
+              std::string name = call.substr(8, call.find(' ', 8) == std::string::npos ? std::string::npos : call.find(' ', 8) - 8);
+              sounds.push_back(ClipIndex(name));
+            }
+          AudioDevice::ClearRecordedCalls();
+          d["sounds"] = sounds;
+          for (auto it = st.expect.begin(); it != st.expect.end(); ++it) {
+            const json& got = d[it.key()];
+            if (!Matches(it.key(), *it, got))
+              run.failures.push_back(where + " (dump \"" + st.name + "\"): " + it.key() + " is " + got.dump() +
+                                     ", expected " + it->dump());
+          }
+          if (onDump) onDump(d);
+          run.dumps.push_back(std::move(d));
+          break;
+        }
+      }
+    }
+  }
+  Log::SetListener(nullptr);
+  return run;
+}

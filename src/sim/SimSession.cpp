@@ -1,0 +1,288 @@
+#include "sim/SimSession.h"
+
+#include <functional>
+
+#include "board/BoardScript.h"
+#include "board/GameController.h"
+#include "board/JewelSpawner.h"
+#include "board/NoMoreMoveController.h"
+#include "board/SpawnController.h"
+#include "board/Supporter.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/store/Settings.h"
+#include "play/Timer.h"
+#include "progress/DataLoader.h"
+#include "progress/PLayerInfo.h"
+#include "scenes/GameScenes.h"
+#include "services/Analytics.h"
+#include "services/GameConfigAds.h"
+
+namespace {
+
+bool Active(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+bool Active(GameObject* o) { return o && o->activeInHierarchy(); }
+
+// Whether `path` ("a/b/c") ends with the components of `want` ("b/c" or "c").
+bool PathEndsWith(GameObject* obj, const std::string& want) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t slash = want.find('/', start);
+    parts.push_back(want.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  Transform* t = &obj->transform;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (!t || t->gameObject->name != *it) return false;
+    t = t->parent();
+  }
+  return true;
+}
+
+GameObject* FindButtonIn(GameObject* obj, const std::string& name) {
+  if (!obj->activeInHierarchy()) return nullptr;
+  if (auto* b = obj->GetComponent<Button>(); b && b->enabled() && b->interactable && PathEndsWith(obj, name) &&
+                                            obj->GetComponent<RectTransform>())
+    return obj;
+  for (int i = 0; i < obj->transform.childCount(); ++i)
+    if (GameObject* f = FindButtonIn(obj->transform.GetChild(i)->gameObject, name)) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+const char* SimInputName(SimInput::Kind k) {
+  switch (k) {
+    case SimInput::Kind::Down: return "down";
+    case SimInput::Kind::Up: return "up";
+    case SimInput::Kind::Move: return "move";
+    case SimInput::Kind::Back: return "back";
+  }
+  return "?";
+}
+
+SimSession::SimSession(const SimSetup& setup) : setup_(setup) {
+  Log::SetEcho(false);
+  Harness::Options options;
+  options.seed = setup.seed;
+  h_ = std::make_unique<Harness>(options);
+  if (!setup.draw) Engine::GetHooks().draw = nullptr;
+  for (auto it = setup.prefs.begin(); it != setup.prefs.end(); ++it) {
+    if (it->is_number_integer()) Settings::SetInt(it.key(), it->get<int>());
+    else if (it->is_number()) Settings::SetFloat(it.key(), it->get<float>());
+    else if (it->is_string()) Settings::SetString(it.key(), it->get<std::string>());
+  }
+  if (setup.progress) {
+    Settings::SetString(DataLoader::KEY_DATA, *setup.progress);
+    Settings::SetInt(DataLoader::KEY_FRISTTIME, 1);
+  }
+  levelName_ = setup.classic ? "classic" : std::to_string(setup.level);
+  if (setup.map) {
+    std::string text;
+    for (const std::string& row : *setup.map) text += row + "\n";
+    h_->OverlayResource("Maps/" + levelName_, text);
+  }
+  Analytics::ClearRecorded();
+  GameConfigAds::ClearRecorded();
+  AudioDevice::ClearRecordedCalls();
+  RegisterGameScenes();
+  DataLoader::MyData.clear();
+  PreparePlay(setup.level, setup.classic);
+  SceneManager::LoadScene("PlayScene");
+  Step(1);
+}
+
+SimSession::~SimSession() {
+  h_.reset();
+  DataLoader::MyData.clear();
+}
+
+void SimSession::Step(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    h_->Step(1);
+    AfterFrame();
+  }
+}
+
+void SimSession::StepSeconds(double seconds) {
+  Engine::Frame(seconds);
+  AfterFrame();
+}
+
+void SimSession::AfterFrame() {
+  {
+    ++frame_;
+    JewelSpawner* sp = JewelSpawner::spawn;
+    const bool resp = sp && sp->m_bIsRespawning;
+    if (resp && !respawning_) ++reshuffles_;
+    respawning_ = resp;
+    const auto& rec = Analytics::Recorded();
+    for (; analyticsSeen_ < rec.size(); ++analyticsSeen_)
+      if (rec[analyticsSeen_].rfind("design LEVEL_ERROR_LOG:Level_", 0) == 0) skipped_ = true;
+    if (playStart_ < 0 && InPlay()) playStart_ = Time::time;
+    if (winSeconds_ < 0 && GameController::action && GameController::action->GameState == Timer::WIN && playStart_ >= 0)
+      winSeconds_ = Time::time - playStart_;
+  }
+}
+
+bool SimSession::RunUntil(const std::string& cond, float maxSeconds) {
+  const int frames = static_cast<int>(maxSeconds * 60.f + 0.5f);
+  for (int i = 0; i < frames; ++i) {
+    if (Condition(cond)) return true;
+    Step(1);
+  }
+  return Condition(cond);
+}
+
+void SimSession::Record(SimInput::Kind k, Vector2 px) { inputs_.push_back({frame_ + 1, k, px}); }
+
+void SimSession::Press(Vector2 px) {
+  Record(SimInput::Kind::Down, px);
+  h_->Press(px);
+}
+void SimSession::Release(Vector2 px) {
+  Record(SimInput::Kind::Up, px);
+  h_->Release(px);
+}
+void SimSession::Move(Vector2 px) {
+  Record(SimInput::Kind::Move, px);
+  h_->Move(px);
+}
+void SimSession::Back() {
+  Record(SimInput::Kind::Back, {});
+  h_->PressBack();
+}
+
+void SimSession::SwipePixels(Vector2 a, Vector2 b) {
+  Press(a);
+  Step(1);
+  Move(b);
+  Release(b);
+  Step(1);
+}
+
+void SimSession::SwipeCells(int x1, int y1, int x2, int y2) {
+  SwipePixels(BoardScript::CellScreenPoint(x1, y1), BoardScript::CellScreenPoint(x2, y2));
+}
+
+void SimSession::TapCell(int x, int y) {
+  Vector2 p = BoardScript::CellScreenPoint(x, y);
+  SwipePixels(p, p);
+}
+
+GameObject* SimSession::FindButton(const std::string& name, GameObject* under) {
+  if (under) return FindButtonIn(under, name);
+  for (GameObject* r : GameObject::Roots())
+    if (GameObject* f = FindButtonIn(r, name)) return f;
+  return nullptr;
+}
+
+bool SimSession::VideoAvailable() { return GameConfigAds::m_instance && GameConfigAds::m_instance->CheckAds_RewardAvailable(); }
+
+bool SimSession::ClickButton(const std::string& name, GameObject* under) {
+  GameObject* found = FindButton(name, under);
+  if (!found) return false;
+  Vector2 px = found->GetComponent<RectTransform>()->ScreenCenter();
+  Press(px);
+  Step(1);
+  Release(px);
+  Step(1);
+  return true;
+}
+
+void SimSession::Apply(const SimInput& e) {
+  while (frame_ + 1 < e.frame) Step(1);
+  switch (e.kind) {
+    case SimInput::Kind::Down: Press(e.px); break;
+    case SimInput::Kind::Up: Release(e.px); break;
+    case SimInput::Kind::Move: Move(e.px); break;
+    case SimInput::Kind::Back: Back(); break;
+  }
+}
+
+bool SimSession::InPlay() {
+  GameController* gc = GameController::action;
+  if (!gc || SceneManager::GetActiveSceneName() != "PlayScene") return false;
+  return gc->GameState == Timer::PLAYING && gc->isAllowMoveJewel && !Active(gc->NoSelect) && Time::timeScale > 0.f &&
+         Timer::timer && !Active(Timer::timer->objMenuHelp);
+}
+
+bool SimSession::Settled() {
+  GameController* gc = GameController::action;
+  JewelSpawner* sp = JewelSpawner::spawn;
+  if (!gc || !sp || !gc->drop) return false;
+  if (gc->drop->enabled()) return false;
+  if (gc->drop->scriptNoMoreMoveC && gc->drop->scriptNoMoreMoveC->enabled()) return false;
+  if (sp->m_bIsRespawning || sp->CheckIsJewelsMoving()) return false;
+  // A jewel object that is not in its slot is breaking or sliding into a new power jewel.
+  if (GameObject* parent = sp->JewelParent) {
+    for (int i = 0; i < parent->transform.childCount(); ++i) {
+      GameObject* o = parent->transform.GetChild(i)->gameObject;
+      auto* j = o->GetComponent<JewelObj>();
+      if (!j) continue;
+      if (o->destroyPending()) return false;
+      const int x = j->X(), y = j->Y();
+      if (!OnGrib(x, y) || sp->JewelGribScript[x][y].get() != j) return false;
+    }
+  }
+  return true;
+}
+
+bool SimSession::Shown(const char* screen) {
+  for (const std::string& s : Screens())
+    if (s == screen) return true;
+  return false;
+}
+
+std::vector<std::string> SimSession::Screens() {
+  std::vector<std::string> out;
+  if (Timer* t = Timer::timer) {
+    const std::pair<const char*, const Ref<GameObject>*> panels[] = {
+        {"objMenuHelp", &t->objMenuHelp}, {"PauseUI", &t->PauseUI},
+        {"ReviveMenuUI", &t->ReviveMenuUI}, {"WinUI", &t->WinUI},
+        {"LoseUI", &t->LoseUI},           {"objTxLevelComplete", &t->objTxLevelComplete},
+        {"objTxBonusTime", &t->objTxBonusTime}, {"Nomove", &t->Nomove}};
+    for (auto& [name, ref] : panels)
+      if (Active(*ref)) out.push_back(name);
+  }
+  if (Supporter* s = Supporter::sp; s && Active(s->objRequestHintTable)) out.push_back("objRequestHintTable");
+  return out;
+}
+
+bool SimSession::Condition(const std::string& c) {
+  if (c == "playing") return InPlay();
+  if (c == "settled") return Settled();
+  if (c == "win-screen") return Timer::timer && Active(Timer::timer->WinUI);
+  if (c == "lose-screen") return Timer::timer && Active(Timer::timer->LoseUI);
+  if (c == "revive-offer") return Timer::timer && Active(Timer::timer->ReviveMenuUI);
+  return false;
+}
+
+bool SimSession::Won() const { return winSeconds_ >= 0 || (Timer::timer && Active(Timer::timer->WinUI)); }
+bool SimSession::Lost() const { return Timer::timer && Active(Timer::timer->LoseUI); }
+
+double SimSession::PlaySeconds() const { return playStart_ < 0 ? 0.0 : Time::time - playStart_; }
+
+nlohmann::json SimSession::FinalState() const {
+  nlohmann::json j;
+  j["frame"] = frame_;
+  j["scene"] = SceneManager::GetActiveSceneName();
+  j["board"] = BoardScript::Dump();
+  j["GameState"] = GameController::action ? GameController::action->GameState : -1;
+  j["GameTime"] = Timer::timer ? Timer::timer->GameTime : 0.f;
+  j["Score"] = PLayerInfo::Info ? PLayerInfo::Info->Score : 0;
+  j["CellNotEmpty"] = GameController::action ? GameController::action->CellNotEmpty : 0;
+  j["draws"] = Random::DrawCount();
+  j["skipped"] = skipped_;
+  return j;
+}
