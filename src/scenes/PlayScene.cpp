@@ -86,14 +86,14 @@ void BuildHintUI(Supporter* sp) {
 
   struct Message { const char* name; const char* text; GameObject** field; };
   const Message messages[] = {
-      {"ImgContent", "Out of hints!\nWatch a video to get 10 more.", &sp->ImgContent},
+      {"ImgContent", "Out of hints!\nWatch a short video\nto get 10 more.", &sp->ImgContent},
       {"ImgSuccess", "Well done!\n10 more hints are yours.", &sp->ImgSuccess},
       {"ImgSkiped", "The video was skipped,\nso no hints this time.", &sp->ImgSkiped},
       {"ImgFalse", "No video right now.\nPlease try again later.", &sp->ImgFalse},
   };
   for (const Message& m : messages) {
-    GameObject* msg = Node(m.name, panel, {0.5f, 0.5f}, {0.f, 15.f}, {360.f, 110.f});
-    AddText(msg, m.text, 24);
+    GameObject* msg = Node(m.name, panel, {0.5f, 0.5f}, {0.f, 12.f}, {340.f, 120.f});
+    AddText(msg, m.text, 22);
     *m.field = msg;
   }
   sp->btnYes1 = MakeButton("btnYes1", panel, {80.f, -100.f}, {150.f, 62.f}, "ui_button_pill_green", "Watch",
