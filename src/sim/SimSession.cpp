@@ -130,7 +130,10 @@ void SimSession::AfterFrame() {
     for (; analyticsSeen_ < rec.size(); ++analyticsSeen_)
       if (rec[analyticsSeen_].rfind("design LEVEL_ERROR_LOG:Level_", 0) == 0) skipped_ = true;
     if (playStart_ < 0 && InPlay()) playStart_ = Time::time;
-    if (winSeconds_ < 0 && GameController::action && GameController::action->GameState == Timer::WIN && playStart_ >= 0)
+    // The win check takes the star off the board; the state turns WIN only after the
+    // end-of-level sequence, so the star's leaving marks the winning moment.
+    if (GameController* gc = GameController::action; winSeconds_ < 0 && gc && playStart_ >= 0 &&
+                                                      (gc->GameState == Timer::WIN || (gc->isStar && !gc->JewelStar)))
       winSeconds_ = Time::time - playStart_;
   }
 }

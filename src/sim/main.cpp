@@ -25,8 +25,8 @@ const char* kUsage =
     "      runs a scenario file; prints its dumps, one JSON object a line\n"
     "  replay FILE [--check]\n"
     "      plays a replay back; --check reports a mismatch with the recorded end state\n"
-    "  validate --levels A-B --seeds K --bot NAME --jobs J --out FILE\n"
-    "      plays every level with K seeds in J worker processes; per-world summary\n"
+    "  validate --levels A-B --seeds K --bot NAME --jobs J --out FILE [--every N]\n"
+    "      plays every (N-th) level with K seeds in J worker processes; per-world summary\n"
     "bots: hint, greedy, random (default greedy)\n";
 
 int Usage(const std::string& why) {
@@ -42,7 +42,7 @@ bool Number(std::string_view s, T& out) {
 
 struct Opts {
   std::vector<std::string> positional;
-  int level = 1, seeds = 4, jobs = 1, from = 1, to = 5000;
+  int level = 1, seeds = 4, jobs = 1, from = 1, to = 5000, every = 1;
   bool haveLevel = false, classic = false, check = false, revive = false;
   uint64_t seed = 1;
   std::string bot = "greedy", record, out;
@@ -89,6 +89,8 @@ std::string Parse(const std::vector<std::string>& v, Opts& o) {
       if (!value(val) || !Number(val, o.seeds) || o.seeds < 1 || o.seeds > 1000) return "--seeds wants 1..1000";
     } else if (a == "--jobs") {
       if (!value(val) || !Number(val, o.jobs) || o.jobs < 1 || o.jobs > 256) return "--jobs wants 1..256";
+    } else if (a == "--every") {
+      if (!value(val) || !Number(val, o.every) || o.every < 1) return "--every wants a positive number";
     } else if (a == "--out") {
       if (!value(o.out) || o.out.empty()) return "--out wants a file";
     } else if (!a.empty() && a[0] == '-') {
@@ -190,6 +192,7 @@ int RunValidate(const Opts& o) {
   vo.bot = o.bot;
   vo.jobs = o.jobs;
   vo.out = o.out;
+  vo.every = o.every;
   return Validate(vo, std::cout, std::cerr);
 }
 
