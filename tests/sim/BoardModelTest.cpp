@@ -1,0 +1,131 @@
+// The bots' copy of the board must judge swaps as the game does: its first move is the move
+// finder's, and the swaps it accepts are the ones the real touch path accepts.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "board/BoardScript.h"
+#include "board/Supporter.h"
+#include "sim/BoardModel.h"
+#include "sim/SimSession.h"
+
+namespace {
+
+// Plain cells, a lock, two ices, a hole and a layered cell, top row first.
+const std::vector<std::string> kMap = {"1,1,1,1,1,1,1", "1,1,14,1,1,1,1", "1,1,1,1,15,1,1", "1,2,1,1,1,1,1",
+                                       "1,1,1,0,1,1,1", "1,1,1,1,1,15,1", "1,1,1,1,1,1,1", "1,1,1,1,1,1,1",
+                                       "1,1,1,1,1,1,1"};
+
+std::vector<std::string> RandomRows(std::mt19937& g, const BoardModel& cells, bool magic) {
+  std::vector<std::string> rows;
+  for (int y = 8; y >= 0; --y) {
+    std::string row;
+    for (int x = 0; x < 7; ++x) {
+      if (x) row += ' ';
+      if (!cells.Cell(x, y)) row += '.';
+      else if (magic && g() % 40 == 0) row += 'M';
+      else row += std::to_string(g() % 6);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class BoardModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SimSetup setup;
+    setup.level = 2;
+    setup.seed = 11;
+    setup.map = kMap;
+    s = std::make_unique<SimSession>(setup);
+    ASSERT_TRUE(s->RunUntil("playing", 5));
+  }
+  std::unique_ptr<SimSession> s;
+};
+
+TEST_F(BoardModelTest, FirstMoveIsTheMoveFindersOnRandomBoards) {
+  std::mt19937 g(5);
+  int found = 0, magicMoves = 0;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(BoardScript::Place(RandomRows(g, BoardModel::FromScene(), i % 3 == 0)), "");
+    const BoardModel b = BoardModel::FromScene();
+    BoardModel::Move m;
+    const bool model = b.FirstMove(m);
+    Supporter* sp = Supporter::sp;
+    ASSERT_NE(sp, nullptr);
+    const bool game = sp->isNoMoreMove();
+    ASSERT_EQ(model, game) << "board " << i;
+    if (!model) continue;
+    ++found;
+    if (b.jewel[m.x1][m.y1].type == BoardModel::kMagic && !sp->AvaiableObj[0]) {
+      ++magicMoves;  // the finder leaves its pair empty for a magic jewel's move
+      continue;
+    }
+    EXPECT_EQ(static_cast<int>(sp->AvaiableMove[0].x), m.x1) << "board " << i;
+    EXPECT_EQ(static_cast<int>(sp->AvaiableMove[0].y), m.y1) << "board " << i;
+    EXPECT_EQ(static_cast<int>(sp->AvaiableMove[1].x), m.x2) << "board " << i;
+    EXPECT_EQ(static_cast<int>(sp->AvaiableMove[1].y), m.y2) << "board " << i;
+  }
+  EXPECT_GT(found, 200);  // random boards nearly always have a move
+  EXPECT_GT(magicMoves, 0);
+}
+
+TEST_F(BoardModelTest, AcceptedSwapsAreTheOnesTheTouchPathAccepts) {
+  // Boards without a line of their own, so a swap that changes nothing was refused.
+  std::mt19937 g(8);
+  int accepted = 0, refused = 0;
+  for (int i = 0; accepted + refused < 40 && i < 2000; ++i) {
+    std::vector<std::string> rows = RandomRows(g, BoardModel::FromScene(), false);
+    ASSERT_EQ(BoardScript::Place(rows), "");
+    BoardModel b = BoardModel::FromScene();
+    bool hasLine = false;
+    for (int x = 0; x < 7 && !hasLine; ++x)
+      for (int y = 0; y < 9 && !hasLine; ++y)
+        if (b.jewel[x][y].type >= 0 && b.effect[x][y] == 0 && b.RunAt(-1, -1, x, y, b.jewel[x][y].type) >= 3) hasLine = true;
+    if (hasLine) continue;
+    const int x = static_cast<int>(g() % 6), y = static_cast<int>(g() % 8);
+    const BoardModel::Move m = (g() % 2) ? BoardModel::Move{x, y, x + 1, y} : BoardModel::Move{x, y, x, y + 1};
+    if (b.jewel[m.x1][m.y1].type < 0 || b.jewel[m.x2][m.y2].type < 0 || b.effect[m.x1][m.y1] || b.effect[m.x2][m.y2])
+      continue;
+    const bool want = b.Accepts(m);
+    if ((want ? accepted : refused) >= 20) continue;
+    const std::vector<std::string> before = BoardScript::Dump();
+    s->SwipeCells(m.x1, m.y1, m.x2, m.y2);
+    s->Step(3);
+    const bool changed = BoardScript::Dump() != before;
+    EXPECT_EQ(changed, want) << "swap (" << m.x1 << "," << m.y1 << ")-(" << m.x2 << "," << m.y2 << ") on board " << i;
+    (want ? accepted : refused)++;
+    ASSERT_TRUE(s->RunUntil("settled", 10));
+  }
+  EXPECT_EQ(accepted, 20);
+  EXPECT_EQ(refused, 20);
+}
+
+TEST(BoardModel, RunScansSkipTheMovingJewelsOwnSlotAndStopAtEffects) {
+  BoardModel b;
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y) {
+      b.cellType[x][y] = 1;
+      b.jewel[x][y].type = static_cast<int8_t>((x + 2 * y) % 5 + 1);
+    }
+  // Row 0: 0 0 _ 0 — the jewel at (2, 1) of colour 0 moving down makes four.
+  b.jewel[0][0].type = b.jewel[1][0].type = b.jewel[3][0].type = b.jewel[2][1].type = 0;
+  EXPECT_EQ(b.RunAt(2, 1, 2, 0, 0), 4);
+  BoardModel::Outcome o;
+  ASSERT_TRUE(b.Accepts({2, 1, 2, 0}, &o));
+  EXPECT_EQ(o.n1, 4);
+  EXPECT_EQ(o.broken.size(), 4u);
+  // The jewel at (3, 0) sliding left to (2, 0) may not count its own slot: only 0 0 + itself.
+  EXPECT_EQ(b.RunAt(3, 0, 2, 0, 0), 3);
+  // Ice on (1, 0) ends the scan there.
+  b.effect[1][0] = 5;
+  EXPECT_EQ(b.RunAt(2, 1, 2, 0, 0), 1);
+  // The star and the magic jewel never swap.
+  b.jewel[4][4].type = BoardModel::kStar;
+  b.jewel[5][4].type = BoardModel::kMagic;
+  EXPECT_FALSE(b.Accepts({4, 4, 5, 4}));
+  EXPECT_TRUE(b.Accepts({5, 4, 5, 5}));
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// Level validation: results merged in order from forked workers, and the per-world summary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sim/Validate.h"
+
+namespace {
+
+nlohmann::json Result(int level, int seed, bool win, double seconds, bool skipped = false) {
+  return {{"level", level}, {"seed", seed}, {"win", win}, {"seconds", seconds}, {"skipped", skipped}};
+}
+
+TEST(Validate, SummaryCountsWinsMediansAndLevelsAtFault) {
+  std::vector<nlohmann::json> r = {
+      Result(1, 1, true, 10), Result(1, 2, true, 30),  Result(2, 1, true, 20), Result(2, 2, false, 270),  // world 1
+      Result(501, 1, false, 270), Result(501, 2, false, 270),                                         // never won
+      Result(502, 1, true, 50, true), Result(502, 2, true, 70),                                       // skipped once
+      Result(1000, 1, true, 40), Result(1000, 2, true, 60)};
+  auto w = Summarise(r, 2);
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0].world, 1);
+  EXPECT_EQ(w[0].levels, 2);
+  EXPECT_EQ(w[0].runs, 4);
+  EXPECT_EQ(w[0].wins, 3);
+  EXPECT_DOUBLE_EQ(w[0].medianWinSeconds, 20.0);
+  EXPECT_EQ(w[0].underTwo, 1);
+  EXPECT_EQ(w[0].neverWon, 0);
+  EXPECT_EQ(w[1].world, 2);
+  EXPECT_EQ(w[1].levels, 3);
+  EXPECT_EQ(w[1].neverWon, 1);
+  EXPECT_EQ(w[1].skipped, 1);
+  EXPECT_DOUBLE_EQ(w[1].medianWinSeconds, 55.0);  // 40 50 60 70
+  EXPECT_EQ(WorldOf(500), 1);
+  EXPECT_EQ(WorldOf(501), 2);
+  EXPECT_EQ(WorldOf(5000), 10);
+}
+
+TEST(Validate, WorkersResultsComeBackInLevelAndSeedOrder) {
+  const auto out = std::filesystem::temp_directory_path() / "lustrane-validate-test.json";
+  ValidateOptions opt;
+  opt.from = 2;
+  opt.to = 4;
+  opt.seeds = 2;
+  opt.jobs = 3;
+  opt.out = out.string();
+  std::ostringstream table, progress;
+  EXPECT_EQ(Validate(opt, table, progress), 0) << table.str();
+  std::ifstream in(out);
+  nlohmann::json doc = nlohmann::json::parse(in);
+  std::filesystem::remove(out);
+  ASSERT_EQ(doc["results"].size(), 6u);
+  int i = 0;
+  for (int level = 2; level <= 4; ++level)
+    for (int seed = 1; seed <= 2; ++seed, ++i) {
+      EXPECT_EQ(doc["results"][i]["level"], level);
+      EXPECT_EQ(doc["results"][i]["seed"], seed);
+      EXPECT_EQ(doc["results"][i]["result"], "win");
+    }
+  EXPECT_EQ(doc["worlds"][0]["runs"], 6);
+  EXPECT_NE(table.str().find("world"), std::string::npos);
+}
+
+}  // namespace
