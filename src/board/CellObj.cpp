@@ -15,7 +15,6 @@ const std::string& SpriteAt(int index) {
   if (!gm || index < 0 || index >= static_cast<int>(gm->CellSprite.size())) return none;
   return gm->CellSprite[index];
 }
-GameObject* FirstChild(Transform* t) { return t && t->childCount() > 0 ? t->GetChild(0)->gameObject : nullptr; }
 }  // namespace
 
 void CellObj::SetSprite(int index) {
@@ -26,7 +25,7 @@ void CellObj::SetSprite(int index) {
 void CellObj::SetSpriteEvent() { SetSprite(cell.CellType - 1); }
 
 void CellObj::setChilEffectSprite(int effect) {
-  GameObject* child = FirstChild(transform);
+  GameObject* child = FirstChild(gameObject);
   if (!child) return;
   if (effect >= 1) {
     if (auto* r = child->GetComponent<SpriteRenderer>()) r->sprite = SpriteAt(effect);
@@ -55,7 +54,7 @@ void CellObj::CelltypeProcess() {
 
 void CellObj::RemoveEffect() {
   if (cell.CellEffect < 1) return;
-  if (GameObject* child = FirstChild(transform)) child->SetActive(false);
+  if (GameObject* child = FirstChild(gameObject)) child->SetActive(false);
   if (cell.CellEffect == 4) {
     if (EffectSpawner::effect) EffectSpawner::effect->LockCrash(cell.CellPosition);
     if (SoundController::Sound) SoundController::Sound->LockCrash();

@@ -21,19 +21,8 @@
 #include "shell/SoundController.h"
 
 namespace {
-JewelObj* SlotJewel(int x, int y) {
-  if (!JewelSpawner::spawn || !OnGrib(x, y)) return nullptr;
-  return JewelSpawner::spawn->JewelGribScript[x][y].get();
-}
-CellObj* CellAt(int x, int y) {
-  if (!GribManager::cell || !OnGrib(x, y)) return nullptr;
-  return GribManager::cell->GribCellObj[x][y].get();
-}
 JewelObj* ScriptOf(GameObject* obj) { return obj ? obj->GetComponent<JewelObj>() : nullptr; }
 bool IsJewelObject(GameObject* obj) { return obj && obj->name.find("Jewel") != std::string::npos; }
-void Show(GameObject* obj, bool on) {
-  if (obj) obj->SetActive(on);
-}
 }  // namespace
 
 void GameController::Awake() { action = this; }
@@ -146,9 +135,9 @@ GameObject* GameController::getJewelNextTo(JewelObj* jewel, Vector2 start, Vecto
     sy = start.y > end.y ? -1 : 1;
   int x = jewel->X() + sx, y = jewel->Y() + sy;
   if (!OnGrib(x, y)) return nullptr;
-  JewelObj* target = SlotJewel(x, y);
+  JewelObj* target = JewelSpawner::SlotJewel(x, y);
   if (!target) return nullptr;
-  if (CellObj* c = CellAt(x, y); c && c->cell.CellEffect > 3) return nullptr;
+  if (CellObj* c = GribManager::CellAt(x, y); c && c->cell.CellEffect > 3) return nullptr;
   return target->gameObject;
 }
 
@@ -293,7 +282,7 @@ void GameController::CellRemoveEffect(int x, int y) {
   const int nx[4] = {x - 1, x + 1, x, x};
   const int ny[4] = {y, y, y - 1, y + 1};
   for (int i = 0; i < 4; ++i)
-    if (CellObj* c = CellAt(nx[i], ny[i])) c->RemoveEffect();
+    if (CellObj* c = GribManager::CellAt(nx[i], ny[i])) c->RemoveEffect();
 }
 
 void GameController::PBoom(int x, int y) {
@@ -301,7 +290,7 @@ void GameController::PBoom(int x, int y) {
   for (int i = x - 1; i <= x + 1; ++i)
     for (int j = y - 1; j <= y + 1; ++j) {
       if (!OnGrib(i, j) || (i == x && j == y)) continue;
-      JewelObj* jw = SlotJewel(i, j);
+      JewelObj* jw = JewelSpawner::SlotJewel(i, j);
       if (jw && jw->jewel.JewelType != 99) jw->Destroy();
     }
 }
@@ -312,9 +301,9 @@ void LightningLine(std::vector<std::pair<int, int>> line) {
   std::vector<CellObj*> cells;
   JewelList jewels;
   for (auto [i, j] : line) {
-    CellObj* c = CellAt(i, j);
+    CellObj* c = GribManager::CellAt(i, j);
     if (c && c->cell.CellEffect >= 1) cells.push_back(c);
-    JewelObj* jw = SlotJewel(i, j);
+    JewelObj* jw = JewelSpawner::SlotJewel(i, j);
     if (jw && jw->jewel.JewelType != 99 && c && c->cell.CellEffect == 0) jewels.emplace_back(jw);
   }
   for (CellObj* c : cells) c->RemoveEffect();
@@ -383,11 +372,11 @@ void GameController::DestroyRandom() {
     if (!JewelStar) return;
     Vector2 p = posUnderStar();
     int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
-    JewelObj* jw = SlotJewel(px, py);
+    JewelObj* jw = JewelSpawner::SlotJewel(px, py);
     if (jw && jw->jewel.JewelType != 99) {
       jw->Destroy();
       if (fx)
-        if (CellObj* c = CellAt(px, py)) fx->Thunder(c->transform->position());
+        if (CellObj* c = GribManager::CellAt(px, py)) fx->Thunder(c->transform->position());
     }
     return;
   }
@@ -406,7 +395,7 @@ Vector2 GameController::posUnderStar() {
   int sx = JewelStar->X(), sy = JewelStar->Y();
   std::vector<Vector2> under;
   for (int r = 0; r < sy; ++r)
-    if (SlotJewel(sx, r)) under.emplace_back(static_cast<float>(sx), static_cast<float>(r));
+    if (JewelSpawner::SlotJewel(sx, r)) under.emplace_back(static_cast<float>(sx), static_cast<float>(r));
   if (under.empty()) return Vector2(static_cast<float>(sx), static_cast<float>(sy));
   return under[Random::Range(0, static_cast<int>(under.size()))];
 }
@@ -415,7 +404,7 @@ std::vector<CellObj*> GameController::getListCellEffect() {
   std::vector<CellObj*> out;
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 7; ++x)
-      if (CellObj* c = CellAt(x, y); c && c->cell.CellEffect >= 1) out.push_back(c);
+      if (CellObj* c = GribManager::CellAt(x, y); c && c->cell.CellEffect >= 1) out.push_back(c);
   return out;
 }
 
@@ -423,7 +412,7 @@ std::vector<CellObj*> GameController::getListNotEmpty() {
   std::vector<CellObj*> out;
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 7; ++x)
-      if (CellObj* c = CellAt(x, y); c && c->cell.CellType >= 2 && SlotJewel(x, y)) out.push_back(c);
+      if (CellObj* c = GribManager::CellAt(x, y); c && c->cell.CellType >= 2 && JewelSpawner::SlotJewel(x, y)) out.push_back(c);
   return out;
 }
 
@@ -432,7 +421,7 @@ void GameController::destroynotempty() {
   if (cells.empty()) return;
   CellObj* c = cells[Random::Range(0, static_cast<int>(cells.size()))];
   int x = static_cast<int>(c->cell.CellPosition.x), y = static_cast<int>(c->cell.CellPosition.y);
-  if (JewelObj* jw = SlotJewel(x, y)) {
+  if (JewelObj* jw = JewelSpawner::SlotJewel(x, y)) {
     jw->Destroy();
     if (EffectSpawner::effect) EffectSpawner::effect->Thunder(c->transform->position());
   }
@@ -442,9 +431,9 @@ void GameController::AddBonusPower() {
   for (int attempt = 0; attempt < 62; ++attempt) {
     int x = Random::Range(0, 7);
     int y = Random::Range(0, 9);
-    JewelObj* jw = SlotJewel(x, y);
+    JewelObj* jw = JewelSpawner::SlotJewel(x, y);
     if (!jw || jw->jewel.JewelType == 8 || jw->jewel.JewelPower != 0) continue;
-    CellObj* c = CellAt(x, y);
+    CellObj* c = GribManager::CellAt(x, y);
     if (!c || c->cell.CellEffect != 0) continue;
     int power = Random::Range(2, 4);
     jw->jewel.JewelPower = power;

@@ -247,6 +247,16 @@ std::optional<MapTable> GribManager::MapReader(const std::string& mapName) {
   return map;
 }
 
+CellObj* GribManager::CellAt(int x, int y) {
+  if (!cell || !OnGrib(x, y)) return nullptr;
+  return cell->GribCellObj[x][y].get();
+}
+
+int GribManager::EffectAt(int x, int y) {
+  CellObj* c = CellAt(x, y);
+  return c ? c->cell.CellEffect : 0;
+}
+
 Cell GribManager::SetCell(int code, int x, int y) {
   Cell cell;
   cell.CellPosition = Vector2(static_cast<float>(x), static_cast<float>(y));

@@ -62,6 +62,10 @@ class GribManager : public Component {
   static std::optional<MapTable> MapReader(const std::string& mapName);
   /// The cell a map code >= 1 stands for, at (x, y).
   static Cell SetCell(int code, int x, int y);
+  /// The live board's cell at (x, y), or nullptr (off the board, a hole, no board).
+  static CellObj* CellAt(int x, int y);
+  /// The effect of the cell at (x, y); 0 where there is no cell.
+  static int EffectAt(int x, int y);
 
  private:
   bool left(const MapTable& map, int x, int y) const;

@@ -15,22 +15,10 @@
 #include "platform/render/SpriteRenderer.h"
 
 namespace {
-JewelObj* SlotJewel(int x, int y) {
-  if (!JewelSpawner::spawn || !OnGrib(x, y)) return nullptr;
-  return JewelSpawner::spawn->JewelGribScript[x][y].get();
-}
-CellObj* CellAt(int x, int y) {
-  if (!GribManager::cell || !OnGrib(x, y)) return nullptr;
-  return GribManager::cell->GribCellObj[x][y].get();
-}
-int EffectAt(int x, int y) {
-  CellObj* c = CellAt(x, y);
-  return c ? c->cell.CellEffect : 0;
-}
 // One step of a run scan: the jewel at (x, y) joins when it is of `type` and its cell is free.
 bool Joins(int x, int y, int type, JewelList& out) {
-  JewelObj* j = SlotJewel(x, y);
-  if (!j || j->jewel.JewelType != type || EffectAt(x, y) != 0) return false;
+  JewelObj* j = JewelSpawner::SlotJewel(x, y);
+  if (!j || j->jewel.JewelType != type || GribManager::EffectAt(x, y) != 0) return false;
   out.emplace_back(j);
   return true;
 }
@@ -39,8 +27,8 @@ bool Joins(int x, int y, int type, JewelList& out) {
 HitArea* JewelObj::Collider() const { return gameObject ? gameObject->GetComponent<HitArea>() : nullptr; }
 
 Animation* JewelObj::BodyAnimation() const {
-  if (!transform || transform->childCount() == 0) return nullptr;
-  return transform->GetChild(0)->gameObject->GetComponent<Animation>();
+  GameObject* body = FirstChild(gameObject);
+  return body ? body->GetComponent<Animation>() : nullptr;
 }
 
 // ---- Run scans -------------------------------------------------------------------------
@@ -147,7 +135,7 @@ void JewelObj::RemoveFromList(int x, int y) {
 
 Routine JewelObj::_Destroy() {
   const int x = X(), y = Y();
-  if (CellObj* c = CellAt(x, y)) c->CelltypeProcess();
+  if (CellObj* c = GribManager::CellAt(x, y)) c->CelltypeProcess();
   if (GameController::action) GameController::action->CellRemoveEffect(x, y);
   co_await WaitForSeconds(DELAY);
 
@@ -235,7 +223,7 @@ void JewelObj::getNewPosition() {
   int target = y;
   for (int r = y - 1; r >= 0; --r) {
     if (gm->Map[x][r] < 1) continue;  // holes never stop a fall
-    if (EffectAt(x, r) == 4) break;
+    if (GribManager::EffectAt(x, r) == 4) break;
     if (!sp->JewelGribScript[x][r]) target = r;
   }
   Ref<GameObject> self(gameObject);
@@ -301,7 +289,7 @@ void JewelObj::JewelStopSuggesttion() {
   anim->SetEnabled(false);
   for (auto& arrow : m_arrObjArrow)
     if (arrow) arrow->SetActive(false);
-  if (transform->childCount() > 0) transform->GetChild(0)->localRotationZ = 0.f;
+  if (GameObject* body = FirstChild(gameObject)) body->transform.localRotationZ = 0.f;
 }
 
 void JewelObj::ShowHintArrow() {

@@ -13,9 +13,6 @@
 #include "progress/PLayerInfo.h"
 
 namespace {
-GameObject* FirstChild(GameObject* obj) {
-  return obj && obj->transform.childCount() > 0 ? obj->transform.GetChild(0)->gameObject : nullptr;
-}
 const std::string& ColourSprite(const std::vector<std::string>& sprites, int c) {
   static const std::string none;
   return c >= 0 && c < static_cast<int>(sprites.size()) ? sprites[c] : none;
@@ -26,6 +23,11 @@ void JewelSpawner::Awake() { spawn = this; }
 
 void JewelSpawner::OnDestroy() {
   if (spawn == this) spawn = nullptr;
+}
+
+JewelObj* JewelSpawner::SlotJewel(int x, int y) {
+  if (!spawn || !OnGrib(x, y)) return nullptr;
+  return spawn->JewelGribScript[x][y].get();
 }
 
 int JewelSpawner::ColourCount() { return PLayerInfo::MODE == 1 ? 6 : 7; }

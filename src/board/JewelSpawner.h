@@ -57,6 +57,8 @@ class JewelSpawner : public Component {
   bool CheckJewelBelongList(JewelObj* j);
   bool CheckIsJewelsMoving();
 
+  /// The live board's jewel in slot (x, y), or nullptr (off the board, empty, no board).
+  static JewelObj* SlotJewel(int x, int y);
   /// Colours drawn from 0..ColourCount()-1: 6 in level mode, 7 in classic mode.
   static int ColourCount();
   /// Highest row of column x whose cell holds a lock, 0 when none.

@@ -12,17 +12,6 @@
 #include "services/GameConfigAds.h"
 
 namespace {
-JewelObj* SlotJewel(int x, int y) {
-  if (!JewelSpawner::spawn || !OnGrib(x, y)) return nullptr;
-  return JewelSpawner::spawn->JewelGribScript[x][y].get();
-}
-CellObj* CellAt(int x, int y) {
-  if (!GribManager::cell || !OnGrib(x, y)) return nullptr;
-  return GribManager::cell->GribCellObj[x][y].get();
-}
-void Show(GameObject* obj, bool on) {
-  if (obj) obj->SetActive(on);
-}
 bool Playing() { return GameController::action && GameController::action->GameState == 0; }
 }  // namespace
 
@@ -52,14 +41,14 @@ bool Supporter::isNoMoreMove() {
   AvaiableObj = {};
   for (int x = 0; x < 7; ++x)
     for (int y = 0; y < 9; ++y) {
-      JewelObj* j = SlotJewel(x, y);
+      JewelObj* j = JewelSpawner::SlotJewel(x, y);
       if (!j) continue;
-      if (CellObj* c = CellAt(x, y); !c || c->cell.CellEffect != 0) continue;
+      if (CellObj* c = GribManager::CellAt(x, y); !c || c->cell.CellEffect != 0) continue;
       if (j->jewel.JewelType == 8) {
         const int nx[4] = {x - 1, x + 1, x, x};
         const int ny[4] = {y, y, y - 1, y + 1};
         for (int i = 0; i < 4; ++i) {
-          JewelObj* n = SlotJewel(nx[i], ny[i]);
+          JewelObj* n = JewelSpawner::SlotJewel(nx[i], ny[i]);
           if (n && n->jewel.JewelType != 99) {
             isNomove = false;
             return true;  // the hint pair stays empty
@@ -70,9 +59,9 @@ bool Supporter::isNoMoreMove() {
       Ref<JewelObj> r = MoveChecker(x, y, j);
       if (r) {
         AvaiableMove[0] = j->jewel.JewelPosition;
-        AvaiableObj[0] = SlotJewel(j->X(), j->Y());
+        AvaiableObj[0] = JewelSpawner::SlotJewel(j->X(), j->Y());
         AvaiableMove[1] = r->jewel.JewelPosition;
-        AvaiableObj[1] = SlotJewel(r->X(), r->Y());
+        AvaiableObj[1] = JewelSpawner::SlotJewel(r->X(), r->Y());
         isNomove = false;
         return true;
       }
@@ -86,7 +75,7 @@ std::vector<Vector2> Supporter::getListPos(int x, int y) {
   const int px[4] = {x, x, x + 1, x - 1};
   const int py[4] = {y + 1, y - 1, y, y};
   for (int i = 0; i < 4; ++i) {
-    CellObj* c = CellAt(px[i], py[i]);
+    CellObj* c = GribManager::CellAt(px[i], py[i]);
     if (c && c->cell.CellEffect == 0) out.emplace_back(static_cast<float>(px[i]), static_cast<float>(py[i]));
   }
   vtmplist = out;
@@ -96,7 +85,7 @@ std::vector<Vector2> Supporter::getListPos(int x, int y) {
 Ref<JewelObj> Supporter::MoveChecker(int x, int y, JewelObj* jewel) {
   if (!jewel) return {};
   for (Vector2 p : getListPos(x, y)) {
-    JewelObj* there = SlotJewel(static_cast<int>(p.x), static_cast<int>(p.y));
+    JewelObj* there = JewelSpawner::SlotJewel(static_cast<int>(p.x), static_cast<int>(p.y));
     if (there && there->jewel.JewelType == 8) return there;
     const int type = jewel->jewel.JewelType;
     JewelList l = Ulti::ListPlus(jewel->GetCollumn(p, type, nullptr), jewel->GetRow(p, type, nullptr), jewel);
