@@ -1,87 +1,145 @@
-// The board's hot paths: the move search every settled board runs, the initial fill with its
-// re-makes, and a whole frame of the play scene while a cascade resolves.
+// The board's hot paths: the move search on full random boards, the initial fill of level
+// maps, and the worst frame of the heaviest swaps (magic + magic, a bomb cascade).
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include <chrono>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "board/BoardScript.h"
-#include "board/GameController.h"
 #include "board/GribManager.h"
 #include "board/JewelSpawner.h"
 #include "board/Supporter.h"
-#include "platform/backend/headless/Harness.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SceneManager.h"
-#include "progress/DataLoader.h"
-#include "progress/PLayerInfo.h"
-#include "scenes/PlayScene.h"
+#include "platform/engine/GameObject.h"
+#include "sim/BoardModel.h"
+#include "sim/SimSession.h"
 
 namespace {
-std::string FullMapText() {
-  std::string text;
-  for (int i = 0; i < 9; ++i) text += "1,1,1,1,1,1,1\n";
-  return text;
-}
 
-// A play scene on a full map of plain cells, level 2, its board in play.
-struct Scene {
-  Harness h;
-  Scene() {
-    Log::SetEcho(false);
-    h.OverlayResource("Maps/2", FullMapText());
-    DataLoader::MyData.clear();
-    DataLoader::LoadLevelList();
-    PLayerInfo::MODE = 1;
-    PLayerInfo::MapPlayer = DataLoader::MyData[1];
-    SceneManager::Register("PlayScene", BuildPlayScene);
-    h.LoadScene("PlayScene");
-    h.Step(95);
-  }
-};
+const std::vector<std::string> kFullMap(9, "1,1,1,1,1,1,1");
 
-// Five colours, no line and no move: the search has to look at every jewel.
-void PlaceNoMoveBoard() {
+std::vector<std::string> RandomRows(std::mt19937& g) {
   std::vector<std::string> rows;
-  for (int y = 8; y >= 0; --y) {
+  for (int y = 0; y < 9; ++y) {
     std::string row;
-    for (int x = 0; x < 7; ++x) row += (x ? " " : "") + std::to_string(1 + (x + 2 * y) % 5);
+    for (int x = 0; x < 7; ++x) row += (x ? " " : "") + std::to_string(g() % 6);
     rows.push_back(row);
   }
-  BoardScript::Place(rows);
+  return rows;
 }
 
-void BM_MoveSearchWithoutAMove(benchmark::State& state) {
-  Scene s;
-  PlaceNoMoveBoard();
-  for (auto _ : state) benchmark::DoNotOptimize(Supporter::sp->isNoMoreMove());
+std::unique_ptr<SimSession> Open(std::optional<std::vector<std::string>> map, int level = 2) {
+  SimSetup setup;
+  setup.level = level;
+  setup.seed = 1;
+  setup.map = map;
+  auto s = std::make_unique<SimSession>(setup);
+  s->RunUntil("playing", 5);
+  return s;
 }
-BENCHMARK(BM_MoveSearchWithoutAMove);
 
-void BM_InitialFill(benchmark::State& state) {
-  Scene s;
+// The game's own move finder on the scene's tables, 64 random full boards in turn.
+void BM_MoveSearchScene(benchmark::State& state) {
+  auto s = Open(kFullMap);
+  std::mt19937 g(1);
+  std::vector<std::vector<std::string>> boards;
+  for (int i = 0; i < 64; ++i) boards.push_back(RandomRows(g));
+  size_t i = 0, n = 0;
+  BoardScript::Place(boards[0]);
   for (auto _ : state) {
-    GribManager::iCountReCreate = 0;
-    JewelSpawner::spawn->RemakeGrib();
-    JewelSpawner::spawn->JewelMapCreate(GribManager::cell->Map);
-    s.h.Step(1);  // lets the removed jewels go
-  }
-}
-BENCHMARK(BM_InitialFill);
-
-void BM_FrameDuringACascade(benchmark::State& state) {
-  Scene s;
-  int frame = 0;
-  for (auto _ : state) {
-    if (frame++ % 120 == 0) {
-      // A bomb in the middle every two seconds keeps drops, refills and landings going.
-      BoardScript::Place({"? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? ? ? 0b ? ? ?",
-                          "? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? ? ? ? ? ? ?", "? ? ? ? ? ? ?"});
-      JewelSpawner::spawn->JewelGribScript[3][4]->Destroy();
+    benchmark::DoNotOptimize(Supporter::sp->isNoMoreMove());
+    if (++n % 1024 == 0) {
+      // A new board now and then; the frame clears away the old jewels.
+      state.PauseTiming();
+      BoardScript::Place(boards[++i % boards.size()]);
+      s->Step(1);
+      state.ResumeTiming();
     }
-    s.h.Step(1);
   }
 }
-BENCHMARK(BM_FrameDuringACascade);
+BENCHMARK(BM_MoveSearchScene);
+
+// The same search on the bots' plain copy of the tables.
+void BM_MoveSearchModel(benchmark::State& state) {
+  std::mt19937 g(1);
+  std::vector<BoardModel> boards(256);
+  for (BoardModel& b : boards)
+    for (int x = 0; x < 7; ++x)
+      for (int y = 0; y < 9; ++y) {
+        b.cellType[x][y] = 1;
+        b.jewel[x][y].type = static_cast<int8_t>(g() % 6);
+      }
+  size_t i = 0;
+  BoardModel::Move m;
+  for (auto _ : state) benchmark::DoNotOptimize(boards[i++ & 255].FirstMove(m));
+}
+BENCHMARK(BM_MoveSearchModel);
+
+// The initial fill of a level's map (jewels made, re-made while no move exists).
+void BM_InitialFill(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  auto s = Open(std::nullopt, level);
+  auto map = GribManager::MapReader(std::to_string(level));
+  if (!map) {
+    state.SkipWithError("map unreadable");
+    return;
+  }
+  for (auto _ : state) {
+    JewelSpawner::spawn->JewelMapCreate(*map);
+    state.PauseTiming();
+    for (auto& col : JewelSpawner::spawn->JewelGrib)
+      for (auto& j : col)
+        if (j) Destroy(j.get());
+    s->Step(1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_InitialFill)->Arg(1)->Arg(2500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// The slowest frame while a swap and everything it sets off runs on a full board.
+void WorstFrame(benchmark::State& state, const std::vector<std::string>& board, BoardModel::Move m) {
+  auto s = Open(kFullMap);
+  double worst = 0, total = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s->RunUntil("settled", 10);
+    BoardScript::Place(board);
+    s->Press(BoardScript::CellScreenPoint(m.x1, m.y1));
+    s->Step(1);
+    s->Move(BoardScript::CellScreenPoint(m.x2, m.y2));
+    s->Release(BoardScript::CellScreenPoint(m.x2, m.y2));
+    state.ResumeTiming();
+    for (int f = 0; f < 150; ++f) {
+      auto t0 = std::chrono::steady_clock::now();
+      s->Step(1);
+      double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      worst = std::max(worst, us);
+      total += us;
+      ++frames;
+    }
+  }
+  state.counters["worst_frame_us"] = worst;
+  state.counters["mean_frame_us"] = frames ? total / frames : 0.0;
+}
+
+void BM_WorstFrameMagicMagic(benchmark::State& state) {
+  std::vector<std::string> b = {"0 1 2 3 4 5 0", "2 3 4 5 0 1 2", "4 5 0 1 2 3 4", "0 1 2 3 4 5 0", "2 3 M M 0 1 2",
+                                "4 5 0 1 2 3 4", "0 1 2 3 4 5 0", "2 3 4 5 0 1 2", "4 5 0 1 2 3 4"};
+  WorstFrame(state, b, {2, 4, 3, 4});
+}
+BENCHMARK(BM_WorstFrameMagicMagic)->Unit(benchmark::kMillisecond);
+
+void BM_WorstFrameBombCascade(benchmark::State& state) {
+  // Bombs all over a full board: the swap's line sets off the first, which sets off the rest.
+  std::vector<std::string> b = {"0 1b 2 3b 4 5b 0", "2 3 4 5 0 1 2", "4b 5 0b 1 2b 3 4b", "0 1 2 3 4 5 0",
+                                "2b 3 4b 5 0b 1 2b", "4 5 0 1 2 3 4", "0b 1 2b 3 4b 5 0b", "2 3 4 5 0 1 2",
+                                "1 1b 2 1 4b 5 0"};
+  WorstFrame(state, b, {2, 0, 3, 0});
+}
+BENCHMARK(BM_WorstFrameBombCascade)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+// Simulation speed: game seconds played per wall second by the greedy bot, one core.
+#include <benchmark/benchmark.h>
+
+#include "sim/Bot.h"
+#include "sim/SimSession.h"
+
+namespace {
+
+void BM_GreedyLevel(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  double gameSeconds = 0;
+  uint64_t seed = 1;
+  for (auto _ : state) {
+    SimSetup setup;
+    setup.level = level;
+    setup.seed = seed++;
+    SimSession s(setup);
+    auto bot = Bot::Make("greedy");
+    PlayResult r = PlayLevel(s, *bot);
+    gameSeconds += r.frames / 60.0;
+  }
+  // Game seconds per wall second.
+  state.counters["game_s_per_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GreedyLevel)->Arg(1)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
