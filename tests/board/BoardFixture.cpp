@@ -6,6 +6,7 @@
 #include "board/GameController.h"
 #include "board/GribManager.h"
 #include "board/JewelSpawner.h"
+#include "platform/anim/Animation.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
@@ -133,8 +134,34 @@ void BoardFixture::Place(const std::vector<std::string>& rows) {
 std::vector<std::string> BoardFixture::Board() const { return BoardScript::Dump(); }
 std::string BoardFixture::Token(int x, int y) const { return BoardScript::TokenAt(x, y); }
 
-JewelObj* BoardFixture::At(int x, int y) const {
-  return JewelSpawner::spawn ? JewelSpawner::spawn->JewelGribScript[x][y].get() : nullptr;
+JewelObj* BoardFixture::At(int x, int y) const { return JewelSpawner::SlotJewel(x, y); }
+
+std::vector<BoardFixture::Pos> BoardFixture::Positions(const JewelList& list) {
+  std::vector<Pos> out;
+  for (auto& j : list) out.emplace_back(j->X(), j->Y());
+  return out;
+}
+
+std::string BoardFixture::BodyClip(JewelObj* j) {
+  Animation* a = j ? j->BodyAnimation() : nullptr;
+  return a ? a->currentClip() : "";
+}
+
+bool BoardFixture::Shown(GameObject* obj) { return obj && obj->activeSelf(); }
+
+int BoardFixture::CountJewels(int type) {
+  int n = 0;
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y)
+      if (JewelObj* j = JewelSpawner::SlotJewel(x, y); j && (type < 0 || j->jewel.JewelType == type)) ++n;
+  return n;
+}
+
+int BoardFixture::CountCells() {
+  int n = 0;
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y) n += GribManager::CellAt(x, y) != nullptr;
+  return n;
 }
 
 void BoardFixture::Swipe(int x, int y, int dx, int dy) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/JewelObj.h"
@@ -16,6 +17,8 @@ class BoardFixture : public ::testing::Test {
  public:
   /// Nine rows of map codes, top row first, blanks between codes.
   using MapRows = std::vector<std::string>;
+  /// A board position (x, y).
+  using Pos = std::pair<int, int>;
 
  protected:
   /// A 7 x 9 map of plain cells.
@@ -63,6 +66,17 @@ class BoardFixture : public ::testing::Test {
   void QueueRefill(const std::vector<int>& colours);
   /// Presses and releases at the centre of a UI element.
   void PressUI(GameObject* element);
+  /// The slots of a list of jewels, in list order.
+  static std::vector<Pos> Positions(const JewelList& list);
+  /// The clip the jewel's body plays, "" when none.
+  static std::string BodyClip(JewelObj* j);
+  /// Whether obj exists and is itself active.
+  static bool Shown(GameObject* obj);
+  /// Jewels in the table; only those of `type` when it is 0 or more.
+  static int CountJewels(int type = -1);
+  /// Cells the board was built with.
+  static int CountCells();
+
   /// Seconds since Open returned.
   float Elapsed() const { return static_cast<float>(frames_) / 60.f; }
   int Frames() const { return frames_; }

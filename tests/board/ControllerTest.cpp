@@ -9,27 +9,16 @@
 #include "play/Timer.h"
 #include "play/TimerUpdate.h"
 
-namespace {
-int Count(bool cells) {
-  int n = 0;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y)
-      n += cells ? static_cast<bool>(GribManager::cell->GribCellObj[x][y])
-                 : static_cast<bool>(JewelSpawner::spawn->JewelGribScript[x][y]);
-  return n;
-}
-}  // namespace
-
 using ControllerTest = BoardFixture;
 
 TEST_F(ControllerTest, TheBoardTakesTouchesOnlyOnceTheLevelHasStartedAfterOneAndAHalfSeconds) {
   Start(FullMap());
   GameController* gc = GameController::action;
   Run(0.5f);
-  EXPECT_EQ(Count(true), 63) << "cells come first";
-  EXPECT_EQ(Count(false), 0);
+  EXPECT_EQ(CountCells(), 63) << "cells come first";
+  EXPECT_EQ(CountJewels(), 0);
   Run(0.6f);  // 1.1 s: the jewels are in
-  EXPECT_EQ(Count(false), 63);
+  EXPECT_EQ(CountJewels(), 63);
   EXPECT_TRUE(gc->NoSelect->activeSelf());
   Tap(3, 4);
   EXPECT_FALSE(gc->Pointer) << "the blocker hides the jewels";

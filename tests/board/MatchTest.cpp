@@ -5,16 +5,6 @@
 #include "board/JewelSpawner.h"
 #include "play/TimerUpdate.h"
 
-namespace {
-using Pos = std::pair<int, int>;
-
-std::vector<Pos> Positions(const JewelList& list) {
-  std::vector<Pos> out;
-  for (auto& j : list) out.emplace_back(j->X(), j->Y());
-  return out;
-}
-}  // namespace
-
 using MatchTest = BoardFixture;
 
 TEST_F(MatchTest, CrossListsTheRowRightToLeftThenTheJewelThenTheColumnTopToBottom) {

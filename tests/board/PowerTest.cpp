@@ -8,10 +8,6 @@
 #include "play/Timer.h"
 #include "play/TimerUpdate.h"
 
-namespace {
-using Pos = std::pair<int, int>;
-}
-
 using PowerTest = BoardFixture;
 
 TEST_F(PowerTest, ABombBreaksTheJewelsAroundItThatLieOnTheBoardButNeverTheStar) {

@@ -103,8 +103,8 @@ TEST_F(SpawnerTest, AReshuffleKeepsPowerJewelsAndTheStarAndMatchesAKeptJewelThat
   EXPECT_FALSE(TimerUpdate::Instance->bIsAllowUpdateTick) << "the clock stops for the reshuffle";
   EXPECT_TRUE(Timer::timer->NoSelect->activeSelf());
   Run(1.55f);
-  EXPECT_EQ(plain->BodyAnimation()->currentClip(), "Disable");
-  EXPECT_EQ(bomb->BodyAnimation()->currentClip(), "") << "power jewels keep their look";
+  EXPECT_EQ(BodyClip(plain.get()), "Disable");
+  EXPECT_EQ(BodyClip(bomb.get()), "") << "power jewels keep their look";
   Random::QueueInts(colours);
   ASSERT_TRUE(RunUntil([] { return JewelSpawner::spawn->m_bIsRespawning; }, 1.f));
   ASSERT_TRUE(RunUntil([] { return !JewelSpawner::spawn->m_bIsRespawning; }, 1.f));

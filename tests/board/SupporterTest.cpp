@@ -7,12 +7,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
 
-namespace {
-using Pos = std::pair<int, int>;
-std::string Clip(JewelObj* j) { return j && j->BodyAnimation() ? j->BodyAnimation()->currentClip() : ""; }
-bool Shown(GameObject* o) { return o && o->activeSelf(); }
-}  // namespace
-
 using SupporterTest = BoardFixture;
 
 TEST_F(SupporterTest, TheFinderReportsTheFirstMoveInItsScanOrder) {
@@ -79,8 +73,8 @@ TEST_F(SupporterTest, TheHintButtonPlaysThePairUntilAPressThenOffersMoreHints) {
   JewelObj* partner = At(0, 1);
 
   PressUI(button);
-  EXPECT_EQ(Clip(mover), "New_Suggesttion");
-  EXPECT_EQ(Clip(partner), "New_Suggesttion");
+  EXPECT_EQ(BodyClip(mover), "New_Suggesttion");
+  EXPECT_EQ(BodyClip(partner), "New_Suggesttion");
   EXPECT_EQ(sp->m_iHintTime, 1);
   EXPECT_EQ(sp->textHint->text, "1");
   Step(2);

@@ -9,26 +9,6 @@
 #include "platform/engine/Random.h"
 #include "platform/render/HitArea.h"
 
-namespace {
-std::string BodyClip(JewelObj* j) {
-  Animation* a = j ? j->BodyAnimation() : nullptr;
-  return a ? a->currentClip() : "";
-}
-int CountType(int type) {
-  int n = 0;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y)
-      if (JewelObj* j = JewelSpawner::spawn->JewelGribScript[x][y].get(); j && j->jewel.JewelType == type) ++n;
-  return n;
-}
-int CountJewels() {
-  int n = 0;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) n += static_cast<bool>(JewelSpawner::spawn->JewelGribScript[x][y]);
-  return n;
-}
-}  // namespace
-
 class SwapTest : public BoardFixture {
  protected:
   enum class Gesture { Swipe, TwoTaps, Diagonal };
@@ -175,11 +155,11 @@ TEST_F(SwapTest, MagicWithAColourClearsThatColourEverywhereWithoutARun) {
   // A jewel of the colour under ice goes too: the colour clear does not look at effects.
   Open(With(FullMap(), 5, 1, 15));
   PlaceOverFiller({{3, 4, "M"}, {4, 4, "0"}, {0, 0, "0"}, {6, 8, "0"}, {1, 7, "0"}, {5, 1, "0"}});
-  const int others = CountJewels() - CountType(0) - 1;
+  const int others = CountJewels() - CountJewels(0) - 1;
   Random::QueueInts({0});  // the magic jewel's own power, when it breaks, picks this colour
   Swipe(3, 4, 1, 0);
-  EXPECT_EQ(CountType(0), 0);
-  EXPECT_EQ(CountType(8), 0);
+  EXPECT_EQ(CountJewels(0), 0);
+  EXPECT_EQ(CountJewels(8), 0);
   EXPECT_EQ(CountJewels(), others);
   EXPECT_TRUE(GameController::action->NoSelect->activeSelf()) << "the board is blocked while the colour clears";
   // The magic jewel's own break clears a colour again at 0.2 s, which blocks the board to 0.4 s.
@@ -197,11 +177,11 @@ TEST_F(SwapTest, TwoMagicJewelsBreakEachOtherAndEveryBreakFiresItsOwnColourClear
   // of the five breaks clears a colour of its own.
   Random::QueueInts({1, 2, 3, 4, 5});
   Swipe(3, 4, 1, 0);
-  EXPECT_EQ(CountType(8), 0);
+  EXPECT_EQ(CountJewels(8), 0);
   Run(0.3f);
   EXPECT_EQ(Random::QueuedInts(), 0u);
   EXPECT_EQ(CountJewels(), 3);
-  EXPECT_EQ(CountType(0), 3);
+  EXPECT_EQ(CountJewels(0), 3);
 }
 
 TEST_F(SwapTest, TheStarIsNeverSwappedWithTheMagicJewelButWithAColourThatMakesARun) {
