@@ -5,7 +5,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: all bootstrap configure build run test bench sim validate clean
+.PHONY: all bootstrap configure build run test bench sim validate fuzz clean
 
 all: build
 
@@ -35,6 +35,25 @@ sim: build
 
 validate: build
 	$(BUILD)/src/lustrane-sim validate --levels 1-5000 --seeds 4 --bot greedy --jobs $(JOBS) --out $(BUILD)/validate.json
+
+# Each fuzz target runs for FUZZ_TIME seconds from its seeds in fuzz/corpus/<target>/; what it
+# learns goes to build-fuzz/corpus/<target>/ and crashing inputs to build-fuzz/crashes/<target>/.
+# ARGS replace the run options, e.g. ARGS="-runs=100000".
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 30
+FUZZ_TARGETS := fuzz_map_reader fuzz_settings_file fuzz_progress fuzz_scenario
+fuzz: bootstrap
+	@scripts/bootstrap-fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DLUSTRANE_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) --target fuzz_all -j $(JOBS)
+	@failed=""; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/crashes/$$t; \
+	  echo "== $$t"; \
+	  $(FUZZ_BUILD)/fuzz/$$t -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t/ \
+	    $(if $(ARGS),$(ARGS),-max_total_time=$(FUZZ_TIME) -timeout=10 -print_final_stats=1) \
+	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: inputs that fail were found by:$$failed (see $(FUZZ_BUILD)/crashes/)"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD)
