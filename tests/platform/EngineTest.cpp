@@ -402,3 +402,16 @@ TEST(ClockTest, DeltaIsCappedScaledAndSmoothed) {
 }
 
 }  // namespace
+
+namespace {
+TEST(EngineExitTest, ObjectsLeftAtExitGoQuietly) {
+  // A process may end with objects still in the scene; static teardown must not trip over them.
+  EXPECT_EXIT(
+      {
+        GameObject* root = GameObject::Create("Left");
+        GameObject::Create("Child", &root->transform)->AddComponent<Waiter>();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+}  // namespace

@@ -1,20 +1,24 @@
 #include "platform/engine/Object.h"
 
 namespace {
-std::vector<uint32_t> g_freeSlots;
+// Never destroyed: objects left at exit still run their destructors after other statics go.
+std::vector<uint32_t>& FreeSlots() {
+  static auto* slots = new std::vector<uint32_t>;
+  return *slots;
+}
 size_t g_live = 0;
 }  // namespace
 
 std::vector<uint32_t>& Object::Generations() {
-  static std::vector<uint32_t> generations;
-  return generations;
+  static auto* generations = new std::vector<uint32_t>;
+  return *generations;
 }
 
 Object::Object() {
   auto& gens = Generations();
-  if (!g_freeSlots.empty()) {
-    id_.index = g_freeSlots.back();
-    g_freeSlots.pop_back();
+  if (!FreeSlots().empty()) {
+    id_.index = FreeSlots().back();
+    FreeSlots().pop_back();
   } else {
     id_.index = static_cast<uint32_t>(gens.size());
     gens.push_back(0);
@@ -32,7 +36,7 @@ Object::~Object() {
   // Bumping the generation makes every outstanding handle compare false.
   uint32_t g = gens[id_.index] + 1;
   gens[id_.index] = g == 0 ? 1 : g;
-  g_freeSlots.push_back(id_.index);
+  FreeSlots().push_back(id_.index);
   --g_live;
 }
 

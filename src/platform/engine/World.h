@@ -8,7 +8,6 @@
 #include "platform/engine/GameObject.h"
 
 struct World {
-  inline static std::vector<std::unique_ptr<GameObject>> roots;
   inline static std::vector<Component*> components;  // creation order; null once removed
   inline static std::vector<Ref<Component>> pendingAwake;
   inline static int constructionDepth = 0;
@@ -17,6 +16,8 @@ struct World {
   struct TimedDestroy { double at; Ref<GameObject> obj; };
   inline static std::vector<TimedDestroy> timedDestroys;
   inline static uint64_t nextSerial = 1;
+  // Declared last so it is destroyed first at exit, while the lists its objects touch remain.
+  inline static std::vector<std::unique_ptr<GameObject>> roots;
 
   /// Takes a component out of the tick list (its slot becomes null).
   static void Unlist(Component* c) {
