@@ -15,6 +15,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/res/Resources.h"
 #include "platform/store/Settings.h"
+#include "sim/DesktopPlay.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ const char* kUsage =
     "  --screenshot FILE      run without a window and write the last frame as PNG\n"
     "  --frames N             frames to run for a screenshot (default 1)\n"
     "  --level N              play level N (with --scene PlayScene)\n"
-    "  --classic              play classic mode (from level N with --level)\n";
+    "  --classic              play classic mode (from level N with --level)\n"
+    "  --bot NAME             let a bot play: hint, greedy or random\n"
+    "  --record FILE          record the play scene's input for lustrane-sim replay\n";
 
 struct Args {
   SdlApp::Options app;
@@ -42,6 +45,7 @@ struct Args {
   uint64_t seed = 0;
   int level = 0;  // 0: not given
   bool classic = false;
+  std::string bot, record;  // simulator hooks, see sim/DesktopPlay.h
 };
 
 template <class T>
@@ -130,6 +134,12 @@ int Parse(int argc, char** argv, Args& a) {
       }
     } else if (opt == "--classic") {
       a.classic = true;
+    } else if (opt == "--bot") {
+      if (!value(val)) return 2;
+      a.bot = val;
+    } else if (opt == "--record") {
+      if (!value(val)) return 2;
+      a.record = val;
     } else {
       std::fprintf(stderr, "lustrane: unknown option %.*s\n%s", static_cast<int>(opt.size()), opt.data(), kUsage);
       return 2;
@@ -152,7 +162,8 @@ int main(int argc, char** argv) {
     Resources::SetSearchPath(path);
   }
   Settings::Open(Paths::DataDir());
-  Random::InitState(args.haveSeed ? args.seed : std::random_device{}());
+  const uint64_t seed = args.haveSeed ? args.seed : std::random_device{}();
+  Random::InitState(seed);
 
   RegisterScenes();
   if (!SceneManager::Exists(args.scene)) {
@@ -169,5 +180,15 @@ int main(int argc, char** argv) {
   // Build the first scene now, so even a one-frame screenshot shows it.
   SceneManager::LoadScene(args.scene);
   SceneManager::ApplyPendingLoad();
-  return app.Run();
+  if (!args.bot.empty() && !DesktopPlay::StartBot(args.bot, false)) {
+    std::fprintf(stderr, "lustrane: --bot wants hint, greedy or random\n");
+    Settings::Close();
+    return 2;
+  }
+  if (!args.record.empty()) DesktopPlay::StartRecording(seed, args.level > 0 ? args.level : 1, args.classic);
+  const int code = app.Run();
+  if (!args.record.empty())
+    if (std::string err = DesktopPlay::SaveRecording(args.record); !err.empty())
+      std::fprintf(stderr, "lustrane: %s\n", err.c_str());
+  return code;
 }

@@ -1,5 +1,6 @@
 #include "sim/SimSession.h"
 
+#include <cstring>
 #include <functional>
 
 #include "board/BoardScript.h"
@@ -241,24 +242,37 @@ bool SimSession::Settled() {
   return true;
 }
 
+namespace {
+// The screens and panels a dump lists, by the field names that hold them.
+template <class F>
+void ForEachScreen(F&& f) {
+  if (Timer* t = Timer::timer) {
+    f("objMenuHelp", t->objMenuHelp);
+    f("PauseUI", t->PauseUI);
+    f("ReviveMenuUI", t->ReviveMenuUI);
+    f("WinUI", t->WinUI);
+    f("LoseUI", t->LoseUI);
+    f("objTxLevelComplete", t->objTxLevelComplete);
+    f("objTxBonusTime", t->objTxBonusTime);
+    f("Nomove", t->Nomove);
+  }
+  if (Supporter* s = Supporter::sp) f("objRequestHintTable", Ref<GameObject>(s->objRequestHintTable));
+}
+}  // namespace
+
 bool SimSession::Shown(const char* screen) {
-  for (const std::string& s : Screens())
-    if (s == screen) return true;
-  return false;
+  bool shown = false;
+  ForEachScreen([&](const char* name, const Ref<GameObject>& o) {
+    if (!shown && std::strcmp(name, screen) == 0) shown = Active(o);
+  });
+  return shown;
 }
 
 std::vector<std::string> SimSession::Screens() {
   std::vector<std::string> out;
-  if (Timer* t = Timer::timer) {
-    const std::pair<const char*, const Ref<GameObject>*> panels[] = {
-        {"objMenuHelp", &t->objMenuHelp}, {"PauseUI", &t->PauseUI},
-        {"ReviveMenuUI", &t->ReviveMenuUI}, {"WinUI", &t->WinUI},
-        {"LoseUI", &t->LoseUI},           {"objTxLevelComplete", &t->objTxLevelComplete},
-        {"objTxBonusTime", &t->objTxBonusTime}, {"Nomove", &t->Nomove}};
-    for (auto& [name, ref] : panels)
-      if (Active(*ref)) out.push_back(name);
-  }
-  if (Supporter* s = Supporter::sp; s && Active(s->objRequestHintTable)) out.push_back("objRequestHintTable");
+  ForEachScreen([&](const char* name, const Ref<GameObject>& o) {
+    if (Active(o)) out.push_back(name);
+  });
   return out;
 }
 
@@ -276,9 +290,9 @@ bool SimSession::Lost() const { return Timer::timer && Active(Timer::timer->Lose
 
 double SimSession::PlaySeconds() const { return playStart_ < 0 ? 0.0 : Time::time - playStart_; }
 
-nlohmann::json SimSession::FinalState() const {
+nlohmann::json SimSession::StateNow(int frame, bool skipped) {
   nlohmann::json j;
-  j["frame"] = frame_;
+  j["frame"] = frame;
   j["scene"] = SceneManager::GetActiveSceneName();
   j["board"] = BoardScript::Dump();
   j["GameState"] = GameController::action ? GameController::action->GameState : -1;
@@ -286,6 +300,6 @@ nlohmann::json SimSession::FinalState() const {
   j["Score"] = PLayerInfo::Info ? PLayerInfo::Info->Score : 0;
   j["CellNotEmpty"] = GameController::action ? GameController::action->CellNotEmpty : 0;
   j["draws"] = Random::DrawCount();
-  j["skipped"] = skipped_;
+  j["skipped"] = skipped;
   return j;
 }

@@ -95,7 +95,9 @@ class SimSession {
   double WinSeconds() const { return winSeconds_; }
 
   /// The end state compared by replays: board, score, state, time left, frame.
-  nlohmann::json FinalState() const;
+  nlohmann::json FinalState() const { return StateNow(frame_, skipped_); }
+  /// The same for any run of the play scene (the desktop game's recordings).
+  static nlohmann::json StateNow(int frame, bool skipped);
 
  private:
   void Record(SimInput::Kind k, Vector2 px);
