@@ -184,6 +184,21 @@ TEST_F(SwapTest, TwoMagicJewelsBreakEachOtherAndEveryBreakFiresItsOwnColourClear
   EXPECT_EQ(CountJewels(0), 3);
 }
 
+TEST_F(SwapTest, AMagicJewelSwipedDiagonallyIsSwappedWithItselfAndClearsTheMagicJewels) {
+  Open(FullMap());
+  PlaceOverFiller({{3, 4, "M"}, {0, 0, "M"}});
+  const int others = CountJewels() - 2;
+  // Both halves of the swap run on the one jewel: it is reached four times, and the other
+  // magic jewel once by the first half's clear of type 8; each break draws a colour (0, which
+  // the filler does not hold).
+  Random::QueueInts({0, 0, 0, 0, 0, 1});
+  Do(Gesture::Diagonal, 3, 4, 0, 0);
+  EXPECT_EQ(CountJewels(8), 0);
+  Run(0.3f);
+  EXPECT_EQ(Random::QueuedInts(), 1u) << "five breaks, five colour draws";
+  EXPECT_EQ(CountJewels(), others) << "nothing else breaks";
+}
+
 TEST_F(SwapTest, TheStarIsNeverSwappedWithTheMagicJewelButWithAColourThatMakesARun) {
   struct Case {
     const char* what;
