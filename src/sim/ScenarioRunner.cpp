@@ -61,8 +61,24 @@ int ClipIndex(const std::string& name) {
   return -1;
 }
 
+// Numbers within 1e-3; a string ending in "…" matches any text it begins; an object matches
+// when each of its keys does; the lists of one run's log, events and sounds need only hold
+// what is wanted.
 bool Matches(const std::string& key, const json& want, const json& got) {
   if (want.is_number() && got.is_number()) return std::fabs(want.get<double>() - got.get<double>()) <= 1e-3;
+  static const std::string kMore = "\u2026";
+  if (want.is_string() && got.is_string()) {
+    const std::string& w = want.get_ref<const std::string&>();
+    const std::string& g = got.get_ref<const std::string&>();
+    if (w.size() >= kMore.size() && w.compare(w.size() - kMore.size(), kMore.size(), kMore) == 0)
+      return g.compare(0, w.size() - kMore.size(), w, 0, w.size() - kMore.size()) == 0;
+    return w == g;
+  }
+  if (want.is_object() && got.is_object()) {
+    for (auto it = want.begin(); it != want.end(); ++it)
+      if (!got.contains(it.key()) || !Matches(it.key(), *it, got[it.key()])) return false;
+    return true;
+  }
   if ((key == "log" || key == "events" || key == "sounds") && want.is_array() && got.is_array()) {
     // Each wanted entry must show; a string matches an entry that contains it.
     for (const json& w : want) {
@@ -75,6 +91,12 @@ bool Matches(const std::string& key, const json& want, const json& got) {
     return true;
   }
   return want == got;
+}
+
+// Long values (the stored progress) cut short in messages.
+std::string Short(std::string s) {
+  if (s.size() > 240) s = s.substr(0, 240) + "...";
+  return s;
 }
 
 }  // namespace
@@ -195,8 +217,8 @@ ScenarioRun RunScenario(const Scenario& sc, const std::function<void(const json&
           for (auto it = st.expect.begin(); it != st.expect.end(); ++it) {
             const json& got = d[it.key()];
             if (!Matches(it.key(), *it, got))
-              run.failures.push_back(where + " (dump \"" + st.name + "\"): " + it.key() + " is " + got.dump() +
-                                     ", expected " + it->dump());
+              run.failures.push_back(where + " (dump \"" + st.name + "\"): " + it.key() + " is " + Short(got.dump()) +
+                                     ", expected " + Short(it->dump()));
           }
           if (onDump) onDump(d);
           run.dumps.push_back(std::move(d));
