@@ -8,7 +8,6 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
-#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/Button.h"
@@ -24,6 +23,7 @@
 #include "play/TimerUpdate.h"
 #include "play/WinUI.h"
 #include "progress/PLayerInfo.h"
+#include "scenes/BackdropFit.h"
 #include "scenes/EffectTemplates.h"
 #include "scenes/GameScenes.h"
 #include "scenes/MusicCue.h"
@@ -269,15 +269,8 @@ void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
   GameObject* bg = GameObject::Create("Background");
   auto* sr = bg->AddComponent<SpriteRenderer>();
   sr->sortingLayer = "Background";
-  {
-    float h = Camera::main ? 2.f * Camera::main->orthographicSize : 12.f;
-    float aspect = Camera::main ? Camera::main->aspect() : 0.5625f;
-    // Cover the view whatever its shape; the art is 480 × 800.
-    Vector2 size = aspect > 0.6f ? Vector2{h * aspect, h * aspect / 0.6f} : Vector2{h * 0.6f, h};
-    sr->size = {size.x * 1.02f, size.y * 1.02f};
-    Vector3 cam = Camera::main ? Camera::main->transform->position() : Vector3{};
-    bg->transform.localPosition = {cam.x, cam.y, 50.f};
-  }
+  bg->transform.localPosition = {0.f, 0.f, 50.f};
+  bg->AddComponent<BackdropFit>();
   bg->AddComponent<SetBackground>()->Background = {"bg_play_0", "bg_play_1", "bg_play_2", "bg_play_3"};
 
   GameObject* fxRoot = GameObject::Create("Effects");

@@ -1,0 +1,46 @@
+// What the play screen shows: the background covers the view whatever the screen's shape.
+#include <gtest/gtest.h>
+
+#include "../board/BoardFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/UiGeometry.h"
+#include "play/Timer.h"
+
+namespace {
+
+class PlayScreen : public BoardFixture {
+ protected:
+  static const DrawCommand* Drawn(const std::string& object) {
+    for (const DrawCommand& c : Renderer::DrawList())
+      if (c.object == object) return &c;
+    return nullptr;
+  }
+  static UiGeometry::ScreenBox Box(GameObject* obj) {
+    Canvas* canvas = GameObject::Find("PlayCanvas")->GetComponent<Canvas>();
+    return UiGeometry::BoxOf(*obj->GetComponent<RectTransform>(), *canvas);
+  }
+};
+
+TEST_F(PlayScreen, BackgroundCoversTheViewOnEveryScreenShape) {
+  Open(FullMap());
+  struct Size { int w, h; };
+  for (Size s : {Size{540, 960}, Size{1080, 2340}, Size{768, 1024}, Size{480, 800}}) {
+    h->SetScreenSize(s.w, s.h);
+    Step(1);
+    const DrawCommand* bg = Drawn("Background");
+    ASSERT_NE(bg, nullptr) << s.w << "x" << s.h;
+    EXPECT_LE(bg->x, 0.f) << s.w << "x" << s.h;
+    EXPECT_LE(bg->y, 0.f) << s.w << "x" << s.h;
+    EXPECT_GE(bg->x + bg->w, static_cast<float>(s.w)) << s.w << "x" << s.h;
+    EXPECT_GE(bg->y + bg->h, static_cast<float>(s.h)) << s.w << "x" << s.h;
+    // The art keeps its 480 x 800 shape, so it is cut, never squeezed.
+    EXPECT_NEAR(bg->w / bg->h, 0.6f, 0.01f) << s.w << "x" << s.h;
+  }
+}
+
+}  // namespace
