@@ -40,8 +40,16 @@ using namespace UiKit;
 namespace {
 
 constexpr Vector2 kTop{0.5f, 1.f}, kBottom{0.5f, 0.f}, kCentre{0.5f, 0.5f};
+constexpr Vector2 kTimebarSize{262.f, 38.f};
 
 Timer* T() { return Timer::timer; }
+
+// The fill's trough inside a bar frame of `frame` size (the art's trough: x 12..388 of 400,
+// y 10..36 of 46).
+constexpr Vector2 kTroughMin{12.f / 400.f, 10.f / 46.f}, kTroughMax{388.f / 400.f, 36.f / 46.f};
+Vector2 TroughSize(Vector2 frame) {
+  return {frame.x * (kTroughMax.x - kTroughMin.x), frame.y * (kTroughMax.y - kTroughMin.y)};
+}
 
 // A bar: frame, fill in the frame's trough, returns the fill image.
 Image* Bar(GameObject* parent, const std::string& name, const std::string& frame, const std::string& fill, Vector2 anchor,
@@ -50,8 +58,8 @@ Image* Bar(GameObject* parent, const std::string& name, const std::string& frame
   AddImage(f, frame);
   GameObject* trough = GameObject::Create("Fill", &f->transform);
   auto* rt = trough->AddComponent<RectTransform>();
-  rt->anchorMin = {12.f / 400.f, 10.f / 46.f};
-  rt->anchorMax = {388.f / 400.f, 36.f / 46.f};
+  rt->anchorMin = kTroughMin;
+  rt->anchorMax = kTroughMax;
   rt->sizeDelta = {0.f, 0.f};
   Image* im = AddImage(trough, fill);
   im->fillMethod = Image::FillMethod::Horizontal;
@@ -300,9 +308,9 @@ void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
 
   // Bottom strip, between the pause and hint buttons: the time bar over the energy bar.
   GameObject* timeFrame = nullptr;
-  timer->Timebar = Bar(canvas, "Timebar", "ui_timebar_frame", "ui_timebar_fill", kBottom, {0.f, 72.f}, {262.f, 38.f}, &timeFrame);
+  timer->Timebar = Bar(canvas, "Timebar", "ui_timebar_frame", "ui_timebar_fill", kBottom, {0.f, 72.f}, kTimebarSize, &timeFrame);
   fx->objTimer = timeFrame;
-  GameObject* warn = Rect(timeFrame, "Warn", kCentre, {0.f, 0.f}, {262.f, 38.f});
+  GameObject* warn = Rect(timeFrame, "Warn", kCentre, {0.f, 0.f}, kTimebarSize);
   AddImage(warn, "ui_timebar_warn");
   {
     auto* pulse = warn->AddComponent<Animation>();
@@ -319,15 +327,20 @@ void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
   fx->Energy = Bar(canvas, "Energy", "ui_energybar_frame", "ui_energybar_fill", kBottom, {0.f, 26.f}, {262.f, 34.f}, &energyFrame);
   fx->Energy->fillAmount = 0.f;
 
-  // The time left again as a slim gauge along the board's left side.
-  GameObject* gauge = Rect(canvas, "Gauge", kCentre, {-229.f, -20.f}, {10.f, 330.f});
-  AddImage(gauge, "")->color = Color{0.06f, 0.04f, 0.14f, 0.75f};
+  // The time left again as a glint riding on the fill's edge: an upright scroll bar laid
+  // along the trough (turned a quarter clockwise, so its top is the bar's full end) with a
+  // handle of no length, carrying the glint turned back upright.
+  const Vector2 trough = TroughSize(kTimebarSize);
+  GameObject* gauge = Rect(timer->Timebar->gameObject, "Gauge", kCentre, {0.f, 0.f}, {trough.y, trough.x});
+  gauge->transform.localRotationZ = -90.f;
   auto* bar = gauge->AddComponent<Scrollbar>();
   bar->interactable = false;
-  bar->size = 0.12f;
+  bar->size = 0.f;
   GameObject* handle = Stretch(gauge, "Handle");
-  AddImage(handle, "")->color = UiKit::kGold;
   bar->handleRect = handle->GetComponent<RectTransform>();
+  GameObject* glint = Rect(handle, "Glint", kCentre, {0.f, 0.f}, {18.f, 40.f});
+  glint->transform.localRotationZ = 90.f;
+  AddImage(glint, "ui_timebar_glint");
   timer->m_pScrollBar = bar;
 
   Button* pause = MakeButton(canvas, "Pause", "ui_button_round_violet", {0.f, 0.f}, {84.f, 84.f}, "icon_pause", "",

@@ -1,4 +1,5 @@
-// What the play screen shows: the background covers the view whatever the screen's shape.
+// What the play screen shows: the background covers the view whatever the screen's shape, and
+// the time bar's second gauge rides on the bar at the edge of its fill.
 #include <gtest/gtest.h>
 
 #include "../board/BoardFixture.h"
@@ -40,6 +41,27 @@ TEST_F(PlayScreen, BackgroundCoversTheViewOnEveryScreenShape) {
     EXPECT_GE(bg->y + bg->h, static_cast<float>(s.h)) << s.w << "x" << s.h;
     // The art keeps its 480 x 800 shape, so it is cut, never squeezed.
     EXPECT_NEAR(bg->w / bg->h, 0.6f, 0.01f) << s.w << "x" << s.h;
+  }
+}
+
+TEST_F(PlayScreen, GaugeRidesOnTheTimeBarAtTheEdgeOfItsFill) {
+  Open(FullMap());
+  Timer* t = Timer::timer;
+  GameObject* fill = t->Timebar->gameObject;
+  for (float left : {260.f, 135.f, 20.f}) {
+    t->GameTime = left;
+    Step(2);
+    const float f = t->Timebar->fillAmount;
+    EXPECT_FLOAT_EQ(t->m_pScrollBar->value, f) << left;
+    const UiGeometry::ScreenBox bar = Box(fill);
+    const UiGeometry::ScreenBox knob = Box(t->m_pScrollBar->handleRect->gameObject);
+    const float edge = bar.center.x - bar.w * 0.5f + f * bar.w;
+    EXPECT_NEAR(knob.center.x, edge, 1.5f) << left;
+    EXPECT_NEAR(knob.center.y, bar.center.y, 1.5f) << left;
+    const DrawCommand* glint = Drawn("Glint");
+    ASSERT_NE(glint, nullptr) << left;
+    EXPECT_NEAR(glint->x + glint->w * 0.5f, edge, 1.5f) << left;
+    EXPECT_NEAR(glint->rotation, 0.f, 0.01f) << left;  // upright on screen
   }
 }
 
