@@ -32,6 +32,7 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b $(ARGS) || true; done
 
 sim: build
+	$(BUILD)/src/lustrane-sim $(if $(ARGS),$(ARGS),--help)
 
 validate: build
 	$(BUILD)/src/lustrane-sim validate --levels 1-5000 --seeds 4 --bot greedy --jobs $(JOBS) --out $(BUILD)/validate.json
