@@ -244,7 +244,7 @@ Scenario ParseScenarioText(const std::string& text) {
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // syntax errors and numbers too large to hold
     throw ScenarioError("(file)", std::string("not valid JSON: ") + e.what());
   }
   return ParseScenario(doc);

@@ -65,6 +65,8 @@ TEST(ScenarioParse, MalformedScenariosNameTheField) {
       {R"({"prefs":{"A":[1]},"steps":[]})", "prefs.A"},
       {R"({"steps":[],"extra":1})", "extra"},
       {R"({"steps":[)", "(file)"},
+      {R"(1e500)", "(file)"},
+      {R"({"steps":[{"seconds":1e500}]})", "(file)"},
   };
   for (const Case& c : cases) {
     try {
