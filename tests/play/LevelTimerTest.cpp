@@ -289,6 +289,41 @@ TEST_F(LevelTimer, BackKeyDuringTheOfferResumesAndLoses) {
   EXPECT_EQ(State(), Timer::LOST);
 }
 
+TEST_F(LevelTimer, LossDimsThePlainJewelsOnlyAndAsksForTheLoseInterstitial) {
+  Open(FullMap());
+  PlaceOverFiller(std::vector<Mark>{{0, 0, "1b"}, {2, 0, "2r"}, {4, 0, "3c"}, {6, 8, "M"}, {6, 1, "5"}, {5, 0, "5"}, {4, 1, "5"}});
+  T()->GameTime = 29.f;
+  Step(1);
+  ASSERT_TRUE(Shown(T()->objTimebarWarn));
+  GameConfigAds::ClearRecorded();
+  T()->Lost();
+  EXPECT_EQ(State(), Timer::LOST);
+  EXPECT_TRUE(Shown(T()->NoSelect));
+  EXPECT_FALSE(Shown(T()->objTimebarWarn));
+  EXPECT_FALSE(Shown(T()->LoseUI));  // it waits for the end of the frame
+  EXPECT_EQ(GameConfigAds::Recorded(), (std::vector<std::string>{"interstitial Lose"}));
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y) {
+      JewelObj* j = At(x, y);
+      ASSERT_NE(j, nullptr);
+      const bool plain = j->jewel.JewelPower == 0;
+      EXPECT_EQ(BodyClip(j) == "Disable", plain) << x << "," << y;
+    }
+  Step(1);
+  EXPECT_TRUE(Shown(T()->LoseUI));
+}
+
+TEST_F(LevelTimer, LevelUpDimmingKeepsTheStarsLook) {
+  Open(FullMap());
+  PlaceOverFiller(std::vector<Mark>{{3, 4, "S"}, {6, 1, "5"}, {5, 0, "5"}, {4, 1, "5"}});
+  ASSERT_TRUE(GameController::action->JewelStar);
+  T()->DisableJewel(true);
+  EXPECT_NE(BodyClip(At(3, 4)), "Disable");
+  EXPECT_EQ(BodyClip(At(0, 0)), "Disable");
+  T()->DisableJewel(false);
+  EXPECT_EQ(BodyClip(At(3, 4)), "Disable");
+}
+
 TEST_F(LevelTimer, ClassicModeHasNoClock) {
   Open(FullMap(), 2, true);
   PlaceOverFiller(kSpareMove);
