@@ -11,6 +11,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
 #include "board/StarMove.h"
 #include "play/MenuReviveManager.h"
@@ -331,6 +332,31 @@ TEST_F(LevelTimer, ClassicModeHasNoClock) {
   const float t = T()->GameTime;
   Run(2.f);
   EXPECT_EQ(T()->GameTime, t);
+}
+
+TEST_F(LevelTimer, ClassicBarFeedsTenPointsAFrameAndKeepsWhatAPauseLeaves) {
+  Open(FullMap(), 3, true);
+  PlaceOverFiller(kSpareMove);
+  T()->ScoreBarProcess(100);
+  EXPECT_EQ(Score(), 10);  // the first step comes at once
+  EXPECT_EQ(T()->ScoreStack, 90);
+  EXPECT_TRUE(T()->startplus);
+  EXPECT_FLOAT_EQ(T()->Timebar->fillAmount, 10.f / 15000.f);
+  EXPECT_FLOAT_EQ(T()->m_pScrollBar->value, 10.f / 15000.f);
+  T()->ScoreBarProcess(30);  // joins the running feed
+  Step(3);
+  EXPECT_EQ(Score(), 40);
+  T()->Pause();
+  Step(1);  // the feed stops outside play and keeps the rest
+  EXPECT_FALSE(T()->startplus);
+  EXPECT_EQ(Score(), 40);
+  EXPECT_EQ(T()->ScoreStack, 90);
+  T()->Resume();
+  T()->ScoreBarProcess(10);
+  Step(20);
+  EXPECT_EQ(Score(), 140);
+  EXPECT_EQ(T()->ScoreStack, 0);
+  EXPECT_FALSE(T()->startplus);
 }
 
 TEST_F(LevelTimer, StarAppearsAtOneAndThreeQuarterSecondsAndWinsAtTwo) {
