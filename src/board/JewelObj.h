@@ -26,6 +26,8 @@ class JewelObj : public Component {
   bool Checked = false;
   /// True while falling (and 0.2 s after landing).
   bool isMove = false;
+  /// Counts the falls started on this jewel; only the newest one moves it.
+  int fallSerial = 0;
   /// Arrows the hint shows.
   std::vector<Ref<GameObject>> m_arrObjArrow;
 

@@ -23,18 +23,22 @@ Routine Ulti::IEDrop(Ref<GameObject> obj, Vector2 NewPos, float speed) {
   if (!jewel || !collider) co_return;
   collider->SetEnabled(false);
   jewel->isMove = true;
+  // A jewel sent lower while it falls keeps one fall, towards the newer slot: an older fall
+  // that ran on would land it where it no longer is and make it touchable in mid-air.
+  const int fall = ++jewel->fallSerial;
+  auto current = [&] { return obj && jewel && jewel->fallSerial == fall; };
   // The test comes before the step, so the jewel may end up to one step below the target.
-  while (obj && obj->transform.localPosition.y - NewPos.y > 0.1f) {
+  while (current() && obj->transform.localPosition.y - NewPos.y > 0.1f) {
     Vector3& p = obj->transform.localPosition;
     p.y -= speed * Time::smoothDeltaTime;
     co_await NextFrame();
   }
-  if (!obj) co_return;
+  if (!current()) co_return;
   obj->transform.localPosition = Vector3(NewPos.x, NewPos.y, 0.f);
   jewel->Bounce();
   jewel->RuleChecker();
   co_await WaitForSeconds(0.2f);
-  if (!obj || !jewel) co_return;
+  if (!current()) co_return;
   // A jewel its own landing matched has left the board: it must stay untouchable.
   JewelSpawner* sp = JewelSpawner::spawn;
   int x = jewel->X(), y = jewel->Y();

@@ -17,6 +17,7 @@ class Ulti {
   /// l1 last to first, then bonus (when set), then l2 first to last; nothing de-duplicated.
   static JewelList ListPlus(const JewelList& l1, const JewelList& l2, Ref<JewelObj> bonus);
   /// The fall of a jewel to NewPos at `speed` units per second; the landing checks the jewel.
+  /// A newer fall of the same jewel takes over from a running one.
   static Routine IEDrop(Ref<GameObject> obj, Vector2 NewPos, float speed);
   /// Moves obj (local x, y) to NewPos over `duration` with a one-shot "Moveto" clip.
   /// Only x and y of NewPos are used.

@@ -8,6 +8,7 @@
 #include "board/JewelSpawner.h"
 #include "board/SpawnController.h"
 #include "platform/engine/Random.h"
+#include "platform/render/HitArea.h"
 
 using DropTest = BoardFixture;
 
@@ -170,4 +171,33 @@ TEST_F(DropTest, NothingIsRefilledWhileTheGameIsNotPlaying) {
   Run(0.8f);
   EXPECT_EQ(At(3, 8), nullptr);
   EXPECT_NE(At(3, 0), nullptr) << "the drop itself still runs";
+}
+
+TEST_F(DropTest, AJewelGivenALowerSlotWhileFallingStaysUntouchableUntilItLandsThere) {
+  Open(FullMap());
+  // Column 3: rows 3..5 empty, so the jewels of rows 6..8 fall three rows.
+  PlaceOverFiller({{3, 3, "."}, {3, 4, "."}, {3, 5, "."}});
+  Ref<JewelObj> top(At(3, 8));
+  GameController::action->drop->Drop();
+  ASSERT_EQ(top->Y(), 5);
+  Step(6);
+  // Mid-fall the jewels below go, and the next drop sends the falling ones three rows lower.
+  std::vector<std::string> rows(9, "? ? ? ? ? ? ?");
+  for (int y = 0; y < 3; ++y) rows[8 - y] = "? ? ? . ? ? ?";
+  Place(rows);
+  GameController::action->drop->Drop();
+  ASSERT_EQ(top->Y(), 2);
+  HitArea* hit = top->Collider();
+  for (int f = 0; f < 90; ++f) {
+    Step(1);
+    const float y = top->transform->localPosition.y;
+    if (y - 2.f > 0.1f) {
+      EXPECT_FALSE(hit->enabled()) << "touchable in mid-air at y " << y << ", frame " << f;
+      EXPECT_TRUE(top->isMove) << "reported settled in mid-air at y " << y << ", frame " << f;
+      EXPECT_NE(BodyClip(top.get()), "bounce") << "landed in mid-air at y " << y << ", frame " << f;
+    }
+  }
+  EXPECT_FLOAT_EQ(top->transform->localPosition.y, 2.f);
+  EXPECT_TRUE(hit->enabled());
+  EXPECT_FALSE(top->isMove);
 }
