@@ -31,8 +31,9 @@ void BuildMapScene() {
   GameObject* canvas = GameObject::Create("MapCanvas");
   canvas->AddComponent<Canvas>();
   AddImage(Stretch(canvas, "Background"), "bg_map");
-  GameObject* backdrop = Rect(canvas, "Backdrop", {0.5f, 0.5f}, {0.f, 0.f}, {440.f, 500.f});
-  AddImage(backdrop, "")->color.a = 0.35f;
+  // One of the play backdrops, faint over the whole map, so no edge of it shows.
+  GameObject* backdrop = Stretch(canvas, "Backdrop");
+  AddImage(backdrop, "")->color.a = 0.3f;
   backdrop->AddComponent<BGManager>()->m_arrSprites = {"bg_play_0", "bg_play_1", "bg_play_2", "bg_play_3"};
   GameObject* panel = Rect(canvas, "Panel", {0.5f, 0.5f}, {0.f, 0.f}, {420.f, 470.f});
   AddImage(panel, "ui_panel");
