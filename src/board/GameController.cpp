@@ -23,6 +23,12 @@
 namespace {
 JewelObj* ScriptOf(GameObject* obj) { return obj ? obj->GetComponent<JewelObj>() : nullptr; }
 bool IsJewelObject(GameObject* obj) { return obj && obj->name.find("Jewel") != std::string::npos; }
+// A jewel that falls or is leaving the board has its hit area off: it is drawn away from its
+// slot, or has none, and a swap with it would break the tables or the picture.
+bool Touchable(GameObject* obj) {
+  HitArea* h = obj ? obj->GetComponent<HitArea>() : nullptr;
+  return h && h->enabled();
+}
 }  // namespace
 
 void GameController::Awake() { action = this; }
@@ -56,6 +62,10 @@ void GameController::StopHint() {
 
 void GameController::JewelSelecter() {
   if (!isAllowMoveJewel) return;
+  if (Pointer && !Touchable(Pointer.get())) {
+    Pointer.reset();
+    Show(Selector, false);
+  }
   const Vector2 touch = Input::mousePosition.xy();
   if (Input::GetMouseButtonDown(0) && !Pointer) {
     StopHint();
@@ -136,7 +146,7 @@ GameObject* GameController::getJewelNextTo(JewelObj* jewel, Vector2 start, Vecto
   int x = jewel->X() + sx, y = jewel->Y() + sy;
   if (!OnGrib(x, y)) return nullptr;
   JewelObj* target = JewelSpawner::SlotJewel(x, y);
-  if (!target) return nullptr;
+  if (!target || !Touchable(target->gameObject)) return nullptr;
   if (CellObj* c = GribManager::CellAt(x, y); c && c->cell.CellEffect > 3) return nullptr;
   return target->gameObject;
 }

@@ -5,6 +5,7 @@
 #include "board/GribManager.h"
 #include "board/GameController.h"
 #include "board/JewelSpawner.h"
+#include "board/SpawnController.h"
 #include "platform/anim/Animation.h"
 #include "platform/engine/Random.h"
 #include "platform/render/HitArea.h"
@@ -225,6 +226,63 @@ TEST_F(SwapTest, TheStarIsNeverSwappedWithTheMagicJewelButWithAColourThatMakesAR
       EXPECT_EQ(At(c.x + c.dx, c.y + c.dy), b.get()) << c.what;
     } else {
       EXPECT_EQ(At(c.x, c.y), b.get()) << "the star moved down, " << c.what;
+    }
+  }
+}
+
+TEST_F(SwapTest, AJewelThatFallsOrLeavesIsNeverSwapped) {
+  // Swapping a jewel whose slot is not where it is drawn would leave it drawn over its
+  // neighbour, or put a leaving jewel back in the tables over the jewel that took its slot.
+  struct Case {
+    const char* what;
+    std::vector<Mark> marks;
+    int x, y;         // the jewel chosen first
+    int bx, by;       // its partner
+    bool tapFirst;    // the first jewel is chosen before it falls or leaves
+  };
+  const std::vector<Case> cases = {
+      {"chosen, then broken", {{3, 4, "0"}, {5, 4, "0"}, {6, 4, "0"}}, 3, 4, 4, 4, true},
+      {"chosen, then falling", {{3, 4, "0"}, {5, 0, "0"}, {6, 0, "0"}}, 3, 4, 4, 0, true},
+      {"swiped onto a jewel falling in", {{3, 4, "0"}, {5, 4, "0"}, {6, 4, "0"}}, 3, 4, 4, 4, false},
+  };
+  for (const Case& c : cases) {
+    Open(FullMap());
+    PlaceOverFiller(c.marks);
+    Ref<JewelObj> a(At(c.x, c.y));
+    if (c.tapFirst) Tap(c.x, c.y);
+    std::vector<std::string> rows(9, "? ? ? ? ? ? ?");
+    auto clear = [&](int x, int y) { rows[8 - y][2 * x] = '.'; };
+    if (c.by == c.y && c.tapFirst) {
+      a->Destroy();
+      // The jewel above takes the slot in the tables at once.
+      GameController::action->drop->Drop();
+    } else if (c.tapFirst) {
+      for (int y = 0; y < c.y; ++y) clear(c.x, y);
+      Place(rows);
+      GameController::action->drop->Drop();
+      ASSERT_EQ(a->Y(), 0) << c.what;
+    } else {
+      for (int y = c.by; y < 8; ++y) clear(c.bx, y);
+      Place(rows);
+      GameController::action->drop->Drop();
+    }
+    Ref<JewelObj> b(At(c.bx, c.by));
+    Ref<JewelObj> heldA(At(a->X(), a->Y()));
+    ASSERT_TRUE(b) << c.what;
+    if (c.tapFirst)
+      Tap(c.bx, c.by);
+    else
+      Swipe(c.x, c.y, c.bx - c.x, 0);
+    EXPECT_EQ(At(c.bx, c.by), b.get()) << c.what;
+    EXPECT_EQ(At(a->X(), a->Y()), heldA.get()) << c.what;
+    Run(1.f);
+    Transform& jewels = JewelSpawner::spawn->JewelParent->transform;
+    for (int i = 0; i < jewels.childCount(); ++i) {
+      JewelObj* j = jewels.GetChild(i)->gameObject->GetComponent<JewelObj>();
+      EXPECT_EQ(At(j->X(), j->Y()), j) << c.what << ": a jewel object outside the tables at " << j->X() << ", "
+                                       << j->Y();
+      EXPECT_NEAR(j->transform->localPosition.x, static_cast<float>(j->X()), 1e-4f) << c.what;
+      EXPECT_NEAR(j->transform->localPosition.y, static_cast<float>(j->Y()), 1e-4f) << c.what;
     }
   }
 }
