@@ -32,6 +32,11 @@ class LevelTimer : public BoardFixture {
   int State() const { return GameController::action->GameState; }
   bool Shown(const Ref<GameObject>& o) const { return o && o->activeSelf(); }
   int Score() const { return PLayerInfo::Info->Score; }
+  // Lets the clock run out; true once the revive offer shows.
+  bool RunOutOfTime() {
+    T()->GameTime = 0.05f;
+    return RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f);
+  }
   // Frames until `done`, at most `max`; -1 if it never held.
   int FramesUntil(const std::function<bool()>& done, int max) {
     for (int f = 1; f <= max; ++f) {
@@ -194,8 +199,7 @@ TEST_F(LevelTimer, PowerJewelsExplodeByKindAndAgainWhileNewOnesAppear) {
 TEST_F(LevelTimer, FirstTimeOutOffersTheReviveOnce) {
   Open(FullMap());
   PlaceOverFiller(kSpareMove);
-  T()->GameTime = 0.05f;
-  ASSERT_TRUE(RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f));
+  ASSERT_TRUE(RunOutOfTime());
   EXPECT_TRUE(T()->bIsRevived);
   EXPECT_EQ(State(), Timer::PAUSE);
   EXPECT_EQ(Time::timeScale, 0.f);
@@ -213,8 +217,7 @@ TEST_F(LevelTimer, FirstTimeOutOffersTheReviveOnce) {
 TEST_F(LevelTimer, RevivingGivesASecondAFrameForAtMost135Frames) {
   Open(FullMap());
   PlaceOverFiller(kSpareMove);
-  T()->GameTime = 0.05f;
-  ASSERT_TRUE(RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f));
+  ASSERT_TRUE(RunOutOfTime());
   GameController::action->successRevive();
   EXPECT_FALSE(Shown(T()->ReviveMenuUI));
   EXPECT_EQ(State(), Timer::PLAYING);
@@ -239,8 +242,7 @@ TEST_F(LevelTimer, RevivingGivesASecondAFrameForAtMost135Frames) {
 TEST_F(LevelTimer, ReviveNeverRaisesTheTimeAboveTheFullBar) {
   Open(FullMap());
   PlaceOverFiller(kSpareMove);
-  T()->GameTime = 0.05f;
-  ASSERT_TRUE(RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f));
+  ASSERT_TRUE(RunOutOfTime());
   GameController::action->successRevive();
   T()->GameTime = 200.f;  // time added elsewhere meanwhile
   float highest = 0.f;
@@ -258,8 +260,7 @@ TEST_F(LevelTimer, DecliningTheOfferLosesWithinTwoFrames) {
     PlaceOverFiller(kSpareMove);
     std::vector<std::string> log;
     Log::SetListener([&log](Log::Level, std::string_view l) { log.emplace_back(l); });
-    T()->GameTime = 0.05f;
-    ASSERT_TRUE(RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f));
+    ASSERT_TRUE(RunOutOfTime());
     GameObject* panel = T()->ReviveMenuUI->transform.Find("Panel")->gameObject;
     PressUI(panel->transform.Find(way == 0 ? "No" : "Close")->gameObject);  // press and release: two frames
     EXPECT_EQ(State(), Timer::LOST) << way;
@@ -276,8 +277,7 @@ TEST_F(LevelTimer, DecliningTheOfferLosesWithinTwoFrames) {
 TEST_F(LevelTimer, BackKeyDuringTheOfferResumesAndLoses) {
   Open(FullMap());
   PlaceOverFiller(kSpareMove);
-  T()->GameTime = 0.05f;
-  ASSERT_TRUE(RunUntil([&] { return Shown(T()->ReviveMenuUI); }, 0.2f));
+  ASSERT_TRUE(RunOutOfTime());
   h->PressBack();
   Step(1);  // the back key resumes; the next tick finds the time used up
   Step(1);
