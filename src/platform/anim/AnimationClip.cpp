@@ -108,8 +108,11 @@ void AnimationClip::Sample(GameObject& root, float t, Component* player) const {
         if (!c.path.empty() && player) {
           // The same kind of player on the child.
           p = nullptr;
-          for (auto& comp : target->components())
-            if (typeid(*comp) == typeid(*player)) { p = comp.get(); break; }
+          const std::type_info& kind = typeid(*player);
+          for (auto& comp : target->components()) {
+            Component& candidate = *comp;
+            if (typeid(candidate) == kind) { p = comp.get(); break; }
+          }
         }
         if (p) p->SetEnabled(v > 0.5f);
         break;
