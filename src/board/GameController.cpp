@@ -468,7 +468,9 @@ void GameController::ShowStar() {
 }
 
 void GameController::WinChecker() {
-  if (!JewelStar || !GribManager::cell) return;
+  // Only a level in play is won: a star still falling, or its own check 2 s after it came,
+  // must not turn a lost level into a win.
+  if (GameState != 0 || !JewelStar || !GribManager::cell) return;
   const int sx = JewelStar->X();
   int lowest = 0;
   for (int r = 0; r < 9; ++r)

@@ -161,6 +161,21 @@ TEST_F(PowerTest, AStarPlacedOnTheLowestCellOfItsColumnWinsTwoSecondsLater) {
   EXPECT_FALSE(TimerUpdate::Instance->bIsAllowUpdateTick);
 }
 
+TEST_F(PowerTest, AStarReachingTheBottomAfterTheLevelWasLostWinsNothing) {
+  BoardFixture::MapRows map = FullMap();
+  for (int y = 0; y < 8; ++y) map = With(map, 3, y, 0);
+  Open(map);
+  GameController* gc = GameController::action;
+  PlaceOverFiller({{3, 8, "S"}});
+  Run(1.f);
+  Timer::timer->Lost();
+  ASSERT_EQ(gc->GameState, Timer::LOST);
+  Run(1.2f);  // past the star's own check 2 s after it was placed
+  EXPECT_TRUE(gc->JewelStar) << "the star stays: a lost level is not won afterwards";
+  EXPECT_EQ(gc->GameState, Timer::LOST);
+  EXPECT_FALSE(Shown(Timer::timer->objTxLevelComplete.get()));
+}
+
 TEST_F(PowerTest, WithTheStarOnTheBoardARandomClearBreaksAJewelBelowIt) {
   Open(With(FullMap(), 6, 6, 15));
   PlaceOverFiller({{3, 5, "S"}});
