@@ -118,11 +118,37 @@ GameObject* Caption(GameObject* canvas, const std::string& name, const std::stri
   return c;
 }
 
+// A play-scene screen: a full-screen shade holding a panel.
+struct ScreenParts {
+  GameObject* shade;
+  GameObject* panel;
+};
+
+ScreenParts MakeScreen(GameObject* canvas, const std::string& name, const std::string& sprite, Vector2 size) {
+  GameObject* panel = Overlay(canvas, name, sprite, size);
+  return {panel->transform.parent()->gameObject, panel};
+}
+
+// The screen springs open each time it is shown, takes every tap beside its panel, and starts
+// hidden in `field`.
+void Finish(const ScreenParts& s, Ref<GameObject>& field) {
+  s.shade->AddComponent<PanelTween>();
+  s.shade->AddComponent<Button>();
+  field = s.shade;
+  s.shade->SetActive(false);
+}
+
+// The ribbon across a panel's top with its title.
+void Ribbon(GameObject* panel, float y, const std::string& title, int font, float width) {
+  GameObject* ribbon = Rect(panel, "Ribbon", kCentre, {0.f, y}, {400.f, 100.f});
+  AddImage(ribbon, "ui_ribbon");
+  Label(ribbon, "Text", title, font, {0.f, 3.f}, {width, 44.f}, kCream);
+}
+
 void BuildPause(GameObject* canvas, Timer* timer) {
-  GameObject* panel = Overlay(canvas, "PauseUI", "ui_panel", {400.f, 500.f});
-  GameObject* shade = panel->transform.parent()->gameObject;
-  shade->AddComponent<PauseUI>();
-  shade->AddComponent<PanelTween>();
+  const ScreenParts screen = MakeScreen(canvas, "PauseUI", "ui_panel", {400.f, 500.f});
+  GameObject* panel = screen.panel;
+  screen.shade->AddComponent<PauseUI>();
   Label(panel, "Title", "PAUSED", 40, {0.f, 190.f}, {300.f, 56.f}, kGold);
   MakeButton(panel, "Resume", "ui_button_pill_green", {0.f, 90.f}, {230.f, 80.f}, "icon_play", "RESUME",
              [] { if (T()) T()->Resume(); });
@@ -146,17 +172,14 @@ void BuildPause(GameObject* canvas, Timer* timer) {
     RefreshAudioIcons(mi, si);
     if (SoundController::Sound) SoundController::Sound->Click();
   });
-  shade->AddComponent<Button>();  // swallows taps beside the panel
   RefreshAudioIcons(mi, si);
-  timer->PauseUI = shade;
-  shade->SetActive(false);
+  Finish(screen, timer->PauseUI);
 }
 
 void BuildRevive(GameObject* canvas, Timer* timer) {
-  GameObject* panel = Overlay(canvas, "ReviveMenuUI", "ui_panel_wide", {420.f, 330.f});
-  GameObject* shade = panel->transform.parent()->gameObject;
-  auto* menu = shade->AddComponent<MenuReviveManager>();
-  shade->AddComponent<PanelTween>();
+  const ScreenParts screen = MakeScreen(canvas, "ReviveMenuUI", "ui_panel_wide", {420.f, 330.f});
+  GameObject* panel = screen.panel;
+  auto* menu = screen.shade->AddComponent<MenuReviveManager>();
   Label(panel, "Title", "OUT OF TIME!", 34, {0.f, 112.f}, {340.f, 48.f}, kGold);
   Label(panel, "Offer", "Watch a video for up to", 21, {0.f, 62.f}, {360.f, 30.f}, kCream, false);
   Label(panel, "Offer2", "135 more seconds", 25, {0.f, 32.f}, {360.f, 32.f}, kCream);
@@ -170,20 +193,14 @@ void BuildRevive(GameObject* canvas, Timer* timer) {
              [m] { if (m) m->OnClickBtn_No(); });
   MakeButton(panel, "Close", "ui_button_round_red", {182.f, 138.f}, {54.f, 54.f}, "icon_close", "",
              [m] { if (m) m->OnClickBtn_Close(); });
-  shade->AddComponent<Button>();
-  timer->ReviveMenuUI = shade;
-  shade->SetActive(false);
+  Finish(screen, timer->ReviveMenuUI);
 }
 
 void BuildWin(GameObject* canvas, Timer* timer) {
-  GameObject* panel = Overlay(canvas, "WinUI", "ui_panel", {420.f, 560.f});
-  GameObject* shade = panel->transform.parent()->gameObject;
-  auto* win = shade->AddComponent<WinUI>();
-  shade->AddComponent<PanelTween>();
-  GameObject* ribbon = Rect(panel, "Ribbon", kCentre, {0.f, 262.f}, {400.f, 100.f});
-  AddImage(ribbon, "ui_ribbon");
-  std::string title = "LEVEL " + std::to_string(PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Level() : 1);
-  Label(ribbon, "Text", title, 30, {0.f, 3.f}, {300.f, 44.f}, kCream);
+  const ScreenParts screen = MakeScreen(canvas, "WinUI", "ui_panel", {420.f, 560.f});
+  GameObject* panel = screen.panel;
+  auto* win = screen.shade->AddComponent<WinUI>();
+  Ribbon(panel, 262.f, "LEVEL " + std::to_string(PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Level() : 1), 30, 300.f);
   Label(panel, "Complete", "COMPLETE!", 36, {0.f, 178.f}, {340.f, 50.f}, kGold);
   const Vector2 spots[3] = {{-112.f, 80.f}, {0.f, 100.f}, {112.f, 80.f}};
   for (int i = 0; i < 3; ++i) {
@@ -214,19 +231,14 @@ void BuildWin(GameObject* canvas, Timer* timer) {
              [] { if (T()) T()->Restart(); });
   MakeButton(panel, "Next", "ui_button_round_green", {120.f, -200.f}, {96.f, 96.f}, "icon_next", "",
              [] { if (T()) T()->Next(); });
-  shade->AddComponent<Button>();
-  timer->WinUI = shade;
-  shade->SetActive(false);
+  Finish(screen, timer->WinUI);
 }
 
 void BuildLose(GameObject* canvas, Timer* timer) {
-  GameObject* panel = Overlay(canvas, "LoseUI", "ui_panel", {420.f, 470.f});
-  GameObject* shade = panel->transform.parent()->gameObject;
-  auto* lose = shade->AddComponent<LoseUI>();
-  shade->AddComponent<PanelTween>();
-  GameObject* ribbon = Rect(panel, "Ribbon", kCentre, {0.f, 218.f}, {400.f, 100.f});
-  AddImage(ribbon, "ui_ribbon");
-  Label(ribbon, "Text", PLayerInfo::MODE == 1 ? "OUT OF TIME" : "NO MORE MOVES", 28, {0.f, 3.f}, {320.f, 44.f}, kCream);
+  const ScreenParts screen = MakeScreen(canvas, "LoseUI", "ui_panel", {420.f, 470.f});
+  GameObject* panel = screen.panel;
+  auto* lose = screen.shade->AddComponent<LoseUI>();
+  Ribbon(panel, 218.f, PLayerInfo::MODE == 1 ? "OUT OF TIME" : "NO MORE MOVES", 28, 320.f);
   std::string sub = PLayerInfo::MODE == 1 ? "Level " + std::to_string(PLayerInfo::MapPlayer->Level()) + " failed"
                                           : "Classic level " + std::to_string(PLayerInfo::MapPlayer->Level());
   Label(panel, "Sub", sub, 24, {0.f, 130.f}, {340.f, 36.f}, kDim);
@@ -238,15 +250,12 @@ void BuildLose(GameObject* canvas, Timer* timer) {
              [] { if (T()) T()->Home(); });
   MakeButton(panel, "Restart", "ui_button_round_gold", {70.f, -160.f}, {88.f, 88.f}, "icon_retry", "",
              [] { if (T()) T()->Restart(); });
-  shade->AddComponent<Button>();
-  timer->LoseUI = shade;
-  shade->SetActive(false);
+  Finish(screen, timer->LoseUI);
 }
 
 void BuildHelp(GameObject* canvas, Timer* timer) {
-  GameObject* panel = Overlay(canvas, "MenuHelp", "ui_panel", {420.f, 520.f});
-  GameObject* shade = panel->transform.parent()->gameObject;
-  shade->AddComponent<PanelTween>();
+  const ScreenParts screen = MakeScreen(canvas, "MenuHelp", "ui_panel", {420.f, 520.f});
+  GameObject* panel = screen.panel;
   Label(panel, "Title", "HOW TO PLAY", 34, {0.f, 205.f}, {340.f, 50.f}, kGold);
   const char* lines[] = {"Swap two neighbouring jewels", "to line up three or more.", "",
                          "Clear every glowing cell", "to bring the star down.", "",
@@ -259,11 +268,9 @@ void BuildHelp(GameObject* canvas, Timer* timer) {
   Button* ok = MakeButton(panel, "Close", "ui_button_pill_green", {0.f, -190.f}, {200.f, 74.f}, "", "PLAY!", {});
   auto* handler = ok->gameObject->AddComponent<DuvUzadBtnInfoScene>();
   Ref<DuvUzadBtnInfoScene> h(handler);
-  Ref<GameObject> target(shade);
+  Ref<GameObject> target(screen.shade);
   ok->AddListener([h, target] { if (h) h->OnClickButton_CloseHelp(target.get()); });
-  shade->AddComponent<Button>();
-  timer->objMenuHelp = shade;
-  shade->SetActive(false);
+  Finish(screen, timer->objMenuHelp);
 }
 
 }  // namespace
