@@ -87,7 +87,17 @@ TEST_F(Effects, EachEffectAppearsUnderItsParentAndLeavesOnTime) {
     c.make();
     GameObject* obj = Newest(c.parent, c.clone);
     ASSERT_NE(obj, nullptr) << c.name;
-    const int frames = FramesToLive(obj, 200);
+    if (std::string(c.name) != "ice" && std::string(c.name) != "lock") {
+      EXPECT_NEAR(obj->transform.position().x, at.x, 1e-3) << c.name;
+      EXPECT_NEAR(obj->transform.position().y, at.y, 1e-3) << c.name;
+    }
+    int frames = 0;
+    if (std::string(c.name) == "score") {  // the UI layout keeps it there
+      Step(1);
+      frames = 1;
+      EXPECT_NEAR(obj->transform.position().x, at.x, 1e-3);
+    }
+    frames += FramesToLive(obj, 200);
     const int due = static_cast<int>(std::lround(c.seconds * 60.f));
     EXPECT_GE(frames, due) << c.name;
     EXPECT_LE(frames, due + 1) << c.name;
