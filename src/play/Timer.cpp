@@ -1,5 +1,7 @@
 #include "play/Timer.h"
 
+#include <algorithm>
+
 #include "board/EffectSpawner.h"
 #include "board/GameController.h"
 #include "board/JewelSpawner.h"
@@ -172,7 +174,9 @@ Routine Timer::IEShowTxBonusTime() {
 
 Routine Timer::IETimeToScore() {
   Show(objTxBonusTime, false);
-  float t = GameTime;
+  // The last tick may have gone just past zero in the frame the level was won: no bonus then,
+  // rather than a few points taken away.
+  float t = std::max(GameTime, 0.f);
   while (t >= 2) {
     Score() += 1000;
     if (EffectSpawner::effect) EffectSpawner::effect->SetScore(Score());

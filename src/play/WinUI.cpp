@@ -1,6 +1,6 @@
 #include "play/WinUI.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "platform/engine/Log.h"
 #include "platform/store/Settings.h"
@@ -56,7 +56,8 @@ void WinUI::OnEnable() {
   Analytics::ProgressionEvent(Analytics::ProgressionStatus::Complete, "Level " + std::to_string(L));
   LogEventLevelPass(L);
   float timeLeft = Timer::timer ? Timer::timer->GameTime : 0.f;
-  if (TimeBonus) TimeBonus->text = std::to_string(static_cast<int>(std::fabs(timeLeft * 500)));
+  // The bonus the score got: nothing for a clock that went just past zero.
+  if (TimeBonus) TimeBonus->text = std::to_string(static_cast<int>(std::max(timeLeft, 0.f) * 500));
   playerScore = PLayerInfo::Info ? PLayerInfo::Info->Score : 0;
   if (Score) Score->text = std::to_string(playerScore);
   int b = getBestScore(playerScore);

@@ -17,6 +17,7 @@
 #include "play/MenuReviveManager.h"
 #include "play/Timer.h"
 #include "play/TimerUpdate.h"
+#include "play/WinUI.h"
 #include "progress/PLayerInfo.h"
 #include "services/GameConfigAds.h"
 
@@ -126,6 +127,17 @@ TEST_F(LevelTimer, TimeBonusAddsFiveHundredASecondInTwoSecondSteps) {
   EXPECT_EQ(T()->Timebar->fillAmount, 0.f);
   Run(0.6f);
   EXPECT_EQ(EffectSpawner::effect->Score->text, "42750");
+}
+
+TEST_F(LevelTimer, AWinInTheFrameTheClockRanOutAddsNoNegativeBonus) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  PLayerInfo::Info->Score = 40000;
+  T()->GameTime = -0.01f;  // the last tick went just past zero, the star landed in that frame
+  T()->Win();
+  ASSERT_TRUE(RunUntil([&] { return Shown(T()->WinUI); }, 8.f));
+  EXPECT_EQ(Score(), 40000);
+  EXPECT_EQ(T()->WinUI->GetComponent<WinUI>()->TimeBonus->text, "0");
 }
 
 TEST_F(LevelTimer, WinWithoutPowerJewelsShowsTheResultAfterSixAndThreeQuarterSeconds) {
