@@ -335,6 +335,8 @@ void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
   GameObject* energyFrame = nullptr;
   fx->Energy = Bar(canvas, "Energy", "ui_energybar_frame", "ui_energybar_fill", kBottom, {0.f, 26.f}, {262.f, 34.f}, &energyFrame);
   fx->Energy->fillAmount = 0.f;
+  // A star on its end, like the time bar's clock: the mini stars fly into this bar.
+  AddImage(Rect(energyFrame, "Star", {0.f, 0.5f}, {-4.f, 0.f}, {38.f, 38.f}), "fx_mini_star");
 
   // The time left again as a glint riding on the fill's edge: an upright scroll bar laid
   // along the trough (turned a quarter clockwise, so its top is the bar's full end) with a
