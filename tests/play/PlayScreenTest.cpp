@@ -4,6 +4,7 @@
 
 #include "../board/BoardFixture.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -29,9 +30,11 @@ class PlayScreen : public BoardFixture {
 
 TEST_F(PlayScreen, BackgroundCoversTheViewOnEveryScreenShape) {
   Open(FullMap());
-  struct Size { int w, h; };
-  for (Size s : {Size{540, 960}, Size{1080, 2340}, Size{768, 1024}, Size{480, 800}}) {
+  struct Size { int w, h; float camera; };
+  for (Size s : {Size{540, 960, 7.f}, Size{1080, 2340, 7.f}, Size{768, 1024, 7.f}, Size{480, 800, 7.f},
+                 Size{540, 1170, 9.5f}, Size{768, 1024, 5.f}}) {
     h->SetScreenSize(s.w, s.h);
+    Camera::main->orthographicSize = s.camera;  // a camera fitted to the screen later on
     Step(1);
     const DrawCommand* bg = Drawn("Background");
     ASSERT_NE(bg, nullptr) << s.w << "x" << s.h;
