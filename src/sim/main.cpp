@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/res/Resources.h"
 #include "sim/Bot.h"
 #include "sim/Replay.h"
 #include "sim/Scenario.h"
@@ -27,6 +28,7 @@ const char* kUsage =
     "      plays a replay back; --check reports a mismatch with the recorded end state\n"
     "  validate --levels A-B --seeds K --bot NAME --jobs J --out FILE [--every N]\n"
     "      plays every (N-th) level with K seeds in J worker processes; per-world summary\n"
+    "any command: --resources DIR looks for resources (maps) in DIR first\n"
     "bots: hint, greedy, random (default greedy)\n";
 
 int Usage(const std::string& why) {
@@ -45,7 +47,7 @@ struct Opts {
   int level = 1, seeds = 4, jobs = 1, from = 1, to = 5000, every = 1;
   bool haveLevel = false, classic = false, check = false, revive = false;
   uint64_t seed = 1;
-  std::string bot = "greedy", record, out;
+  std::string bot = "greedy", record, out, resources;
 };
 
 // Returns "" or what is wrong.
@@ -91,6 +93,8 @@ std::string Parse(const std::vector<std::string>& v, Opts& o) {
       if (!value(val) || !Number(val, o.jobs) || o.jobs < 1 || o.jobs > 256) return "--jobs wants 1..256";
     } else if (a == "--every") {
       if (!value(val) || !Number(val, o.every) || o.every < 1) return "--every wants a positive number";
+    } else if (a == "--resources") {
+      if (!value(o.resources) || o.resources.empty()) return "--resources wants a folder";
     } else if (a == "--out") {
       if (!value(o.out) || o.out.empty()) return "--out wants a file";
     } else if (!a.empty() && a[0] == '-') {
@@ -206,6 +210,11 @@ int main(int argc, char** argv) {
   }
   Opts o;
   if (std::string why = Parse(args, o); !why.empty()) return Usage(why);
+  if (!o.resources.empty()) {
+    auto path = Resources::DefaultSearchPath();
+    path.insert(path.begin(), o.resources);
+    Resources::SetSearchPath(path);
+  }
   const std::string& cmd = o.positional.empty() ? std::string() : o.positional[0];
   if (cmd == "play") return Play(o);
   if (cmd == "replay") return RunReplay(o);

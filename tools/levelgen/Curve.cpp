@@ -42,16 +42,18 @@ constexpr Lesson kLessons[60] = {
 // clang-format on
 
 // Ten themes lean on one idea each; the scales multiply the curve's ice, locks and layers.
+// The layer scales and outline biases rise so that the simulator's median winning time rises
+// from world to world (lustrane-sim validate).
 struct Theme {
   const char* name;
   double ice, locks, breaks;
   int complexityBias;
 };
 constexpr Theme kThemes[kWorlds] = {
-    {"first steps", 1.0, 1.0, 1.0, 0}, {"frost", 1.6, 0.7, 1.0, 0},  {"vault", 0.8, 1.5, 1.0, 0},
-    {"islands", 1.0, 1.0, 1.0, 1},     {"depths", 0.9, 0.9, 1.15, 0}, {"frames", 1.3, 1.0, 1.0, 1},
-    {"diagonals", 1.0, 1.1, 1.05, 1},  {"storm", 1.3, 1.3, 1.0, 0},  {"labyrinth", 1.0, 1.2, 1.05, 2},
-    {"summit", 1.2, 1.2, 1.1, 1},
+    {"first steps", 1.0, 1.0, 1.0, 0}, {"frost", 1.6, 0.7, 1.0, 0},   {"vault", 0.8, 1.5, 1.0, 0},
+    {"islands", 1.0, 1.0, 1.0, 1},     {"depths", 0.9, 0.9, 1.15, 1}, {"frames", 1.3, 1.0, 1.12, 1},
+    {"diagonals", 1.0, 1.1, 1.25, 1},   {"storm", 1.3, 1.3, 1.5, 1},  {"labyrinth", 1.0, 1.2, 1.6, 2},
+    {"summit", 1.2, 1.2, 1.75, 1},
 };
 }  // namespace
 
