@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "board/BoardScript.h"
@@ -162,6 +163,25 @@ int BoardFixture::CountCells() {
   for (int x = 0; x < 7; ++x)
     for (int y = 0; y < 9; ++y) n += GribManager::CellAt(x, y) != nullptr;
   return n;
+}
+
+std::vector<std::string> BoardFixture::StrayJewels() {
+  std::vector<std::string> out;
+  Transform& jewels = JewelSpawner::spawn->JewelParent->transform;
+  for (int i = 0; i < jewels.childCount(); ++i) {
+    JewelObj* j = jewels.GetChild(i)->gameObject->GetComponent<JewelObj>();
+    if (!j) {
+      out.push_back("an object without a jewel under the jewel parent");
+      continue;
+    }
+    const std::string at = std::to_string(j->X()) + ", " + std::to_string(j->Y());
+    const Vector3 p = j->transform->localPosition;
+    if (JewelSpawner::SlotJewel(j->X(), j->Y()) != j)
+      out.push_back("a jewel object outside the tables at " + at);
+    else if (std::abs(p.x - static_cast<float>(j->X())) > 1e-4f || std::abs(p.y - static_cast<float>(j->Y())) > 1e-4f)
+      out.push_back("the jewel of slot " + at + " is drawn at " + std::to_string(p.x) + ", " + std::to_string(p.y));
+  }
+  return out;
 }
 
 void BoardFixture::Swipe(int x, int y, int dx, int dy) {

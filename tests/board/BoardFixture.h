@@ -76,6 +76,8 @@ class BoardFixture : public ::testing::Test {
   static int CountJewels(int type = -1);
   /// Cells the board was built with.
   static int CountCells();
+  /// Jewel objects that are not in their own slot, or not drawn on it (empty when all are).
+  static std::vector<std::string> StrayJewels();
 
   /// Seconds since Open returned.
   float Elapsed() const { return static_cast<float>(frames_) / 60.f; }

@@ -276,13 +276,6 @@ TEST_F(SwapTest, AJewelThatFallsOrLeavesIsNeverSwapped) {
     EXPECT_EQ(At(c.bx, c.by), b.get()) << c.what;
     EXPECT_EQ(At(a->X(), a->Y()), heldA.get()) << c.what;
     Run(1.f);
-    Transform& jewels = JewelSpawner::spawn->JewelParent->transform;
-    for (int i = 0; i < jewels.childCount(); ++i) {
-      JewelObj* j = jewels.GetChild(i)->gameObject->GetComponent<JewelObj>();
-      EXPECT_EQ(At(j->X(), j->Y()), j) << c.what << ": a jewel object outside the tables at " << j->X() << ", "
-                                       << j->Y();
-      EXPECT_NEAR(j->transform->localPosition.x, static_cast<float>(j->X()), 1e-4f) << c.what;
-      EXPECT_NEAR(j->transform->localPosition.y, static_cast<float>(j->Y()), 1e-4f) << c.what;
-    }
+    EXPECT_EQ(StrayJewels(), std::vector<std::string>{}) << c.what;
   }
 }
