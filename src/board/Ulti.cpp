@@ -27,6 +27,11 @@ Routine Ulti::IEDrop(Ref<GameObject> obj, Vector2 NewPos, float speed) {
   // that ran on would land it where it no longer is and make it touchable in mid-air.
   const int fall = ++jewel->fallSerial;
   auto current = [&] { return obj && jewel && jewel->fallSerial == fall; };
+  // Whether the jewel still holds its slot: one broken on the way is leaving the board.
+  auto onBoard = [&] {
+    JewelSpawner* sp = JewelSpawner::spawn;
+    return sp && OnGrib(jewel->X(), jewel->Y()) && sp->JewelGribScript[jewel->X()][jewel->Y()] == jewel.get();
+  };
   // The test comes before the step, so the jewel may end up to one step below the target.
   while (current() && obj->transform.localPosition.y - NewPos.y > 0.1f) {
     Vector3& p = obj->transform.localPosition;
@@ -36,13 +41,12 @@ Routine Ulti::IEDrop(Ref<GameObject> obj, Vector2 NewPos, float speed) {
   if (!current()) co_return;
   obj->transform.localPosition = Vector3(NewPos.x, NewPos.y, 0.f);
   jewel->Bounce();
-  jewel->RuleChecker();
+  // A leaving jewel is already breaking; a match of its own would break its neighbours too.
+  if (onBoard()) jewel->RuleChecker();
   co_await WaitForSeconds(0.2f);
   if (!current()) co_return;
   // A jewel its own landing matched has left the board: it must stay untouchable.
-  JewelSpawner* sp = JewelSpawner::spawn;
-  int x = jewel->X(), y = jewel->Y();
-  if (sp && OnGrib(x, y) && sp->JewelGribScript[x][y] == jewel.get()) collider->SetEnabled(true);
+  if (onBoard()) collider->SetEnabled(true);
   jewel->isMove = false;
 }
 

@@ -201,3 +201,20 @@ TEST_F(DropTest, AJewelGivenALowerSlotWhileFallingStaysUntouchableUntilItLandsTh
   EXPECT_TRUE(hit->enabled());
   EXPECT_FALSE(top->isMove);
 }
+
+TEST_F(DropTest, AJewelBrokenWhileFallingMakesNoMatchWhereItLands) {
+  Open(FullMap());
+  std::vector<Mark> marks = {{3, 8, "0"}, {1, 0, "0"}, {2, 0, "0"}};
+  for (int y = 0; y < 8; ++y) marks.push_back({3, y, "."});
+  PlaceOverFiller(marks);
+  Ref<JewelObj> falling(At(3, 8));
+  Ref<JewelObj> left1(At(1, 0)), left2(At(2, 0));
+  GameController::action->drop->Drop();
+  ASSERT_EQ(falling->Y(), 0);
+  Step(36);
+  // Broken two rows above the bottom: it lands a few frames before its object goes.
+  falling->Destroy();
+  ASSERT_TRUE(RunUntil([&] { return !falling; }, 0.5f));
+  EXPECT_EQ(At(1, 0), left1.get()) << "a leaving jewel's landing matched the jewels beside it";
+  EXPECT_EQ(At(2, 0), left2.get());
+}
