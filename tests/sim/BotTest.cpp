@@ -1,0 +1,85 @@
+// The bots play whole levels through touches: they win easy levels, use the hints and close
+// the offer of more, close the level-1 help, and decline the revive offer without a video.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "board/Supporter.h"
+#include "play/Timer.h"
+#include "sim/Bot.h"
+#include "sim/SimSession.h"
+
+namespace {
+
+PlayResult Play(int level, uint64_t seed, const char* bot, float maxSeconds = 400) {
+  SimSetup setup;
+  setup.level = level;
+  setup.seed = seed;
+  SimSession s(setup);
+  auto b = Bot::Make(bot);
+  PlayOptions opt;
+  opt.maxSeconds = maxSeconds;
+  return PlayLevel(s, *b, opt);
+}
+
+TEST(Bot, EachBotWinsTheFirstLevels) {
+  for (const char* bot : {"hint", "greedy", "random"})
+    for (int level : {1, 2, 3}) {
+      PlayResult r = Play(level, 7, bot);
+      EXPECT_TRUE(r.won) << bot << " level " << level;
+      EXPECT_FALSE(r.skipped);
+      EXPECT_GT(r.swaps, 0);
+      EXPECT_GE(r.stars, 1);
+      EXPECT_GT(r.seconds, 0.0);
+      EXPECT_LT(r.seconds, 270.0);
+    }
+}
+
+TEST(Bot, TheHintBotUsesBothHintsThenClosesTheOfferOfMore) {
+  SimSetup setup;
+  setup.level = 2;
+  setup.seed = 3;
+  SimSession s(setup);
+  auto b = Bot::Make("hint");
+  PlayResult r = PlayLevel(s, *b);
+  EXPECT_TRUE(r.won);
+  ASSERT_NE(Supporter::sp, nullptr);
+  EXPECT_EQ(Supporter::sp->m_iHintTime, 0);
+  EXPECT_FALSE(SimSession::Shown("objRequestHintTable"));
+}
+
+TEST(Bot, WithoutAVideoTheReviveOfferIsDeclinedAndTheLevelLost) {
+  SimSetup setup;
+  setup.level = 2;
+  setup.seed = 4;
+  SimSession s(setup);
+  ASSERT_TRUE(s.RunUntil("playing", 5));
+  Timer::timer->GameTime = 2.f;  // the clock runs out long before the star comes
+  auto b = Bot::Make("greedy");
+  PlayOptions opt;
+  opt.revive = true;  // asked to revive, but no rewarded video is ever available here
+  PlayResult r = PlayLevel(s, *b, opt);
+  EXPECT_FALSE(r.won);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_TRUE(s.Lost());
+  EXPECT_EQ(r.ToJson()["result"], "loss");
+  EXPECT_LT(r.seconds, 10.0);
+}
+
+TEST(Bot, GreedyPrefersBreakingLayeredCells) {
+  BoardModel b;
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y) {
+      b.cellType[x][y] = 1;
+      b.jewel[x][y].type = static_cast<int8_t>((x + 2 * y) % 5 + 1);
+    }
+  // Two lines of three to make: one on plain cells (row 0), one over layered cells (row 6).
+  b.jewel[0][0].type = b.jewel[1][0].type = b.jewel[2][1].type = 0;
+  b.jewel[0][6].type = b.jewel[1][6].type = b.jewel[2][7].type = 0;
+  b.cellType[0][6] = b.cellType[1][6] = 3;
+  EXPECT_GT(GreedyValue(b, {2, 7, 2, 6}), GreedyValue(b, {2, 1, 2, 0}));
+  // A refused swap is worth nothing.
+  EXPECT_EQ(GreedyValue(b, {4, 4, 5, 4}), -std::numeric_limits<double>::infinity());
+}
+
+}  // namespace
