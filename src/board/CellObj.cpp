@@ -10,10 +10,8 @@
 
 namespace {
 const std::string& SpriteAt(int index) {
-  static const std::string none;
-  GribManager* gm = GribManager::cell;
-  if (!gm || index < 0 || index >= static_cast<int>(gm->CellSprite.size())) return none;
-  return gm->CellSprite[index];
+  static const std::vector<std::string> none;
+  return SpriteOr(GribManager::cell ? GribManager::cell->CellSprite : none, index);
 }
 }  // namespace
 

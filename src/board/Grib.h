@@ -1,6 +1,8 @@
 #pragma once
 // The board's 7 x 9 tables, indexed [x][y]: x = 0..6 left to right, y = 0..8 bottom to top.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 
@@ -21,4 +23,10 @@ inline GameObject* FirstChild(GameObject* obj) {
 /// Shows or hides obj when there is one.
 inline void Show(GameObject* obj, bool on) {
   if (obj) obj->SetActive(on);
+}
+
+/// Entry `index` of a sprite list, or no sprite when the list has none there.
+inline const std::string& SpriteOr(const std::vector<std::string>& sprites, int index) {
+  static const std::string none;
+  return index >= 0 && index < static_cast<int>(sprites.size()) ? sprites[index] : none;
 }

@@ -22,6 +22,16 @@ bool Joins(int x, int y, int type, JewelList& out) {
   out.emplace_back(j);
   return true;
 }
+
+// Walks from Pos in steps of (dx, dy) collecting jewels of `type` on free cells. It stops at
+// the scanning jewel's own column (sideways) or row (up and down): during a swap test the
+// jewel stands beside Pos, and its slot is the one the swap empties.
+JewelList Scan(const JewelObj& self, Vector2 Pos, int type, int dx, int dy) {
+  JewelList out;
+  for (int x = static_cast<int>(Pos.x) + dx, y = static_cast<int>(Pos.y) + dy; OnGrib(x, y); x += dx, y += dy)
+    if ((dx != 0 && x == self.X()) || (dy != 0 && y == self.Y()) || !Joins(x, y, type, out)) break;
+  return out;
+}
 }  // namespace
 
 HitArea* JewelObj::Collider() const { return gameObject ? gameObject->GetComponent<HitArea>() : nullptr; }
@@ -33,37 +43,10 @@ Animation* JewelObj::BodyAnimation() const {
 
 // ---- Run scans -------------------------------------------------------------------------
 
-JewelList JewelObj::GetLeft(Vector2 Pos, int type) {
-  JewelList out;
-  int x0 = static_cast<int>(Pos.x), y0 = static_cast<int>(Pos.y);
-  for (int x = x0 - 1; x >= 0; --x)
-    if (x == X() || !Joins(x, y0, type, out)) break;
-  return out;
-}
-
-JewelList JewelObj::GetRight(Vector2 Pos, int type) {
-  JewelList out;
-  int x0 = static_cast<int>(Pos.x), y0 = static_cast<int>(Pos.y);
-  for (int x = x0 + 1; x <= 6; ++x)
-    if (x == X() || !Joins(x, y0, type, out)) break;
-  return out;
-}
-
-JewelList JewelObj::GetTop(Vector2 Pos, int type) {
-  JewelList out;
-  int x0 = static_cast<int>(Pos.x), y0 = static_cast<int>(Pos.y);
-  for (int y = y0 + 1; y <= 8; ++y)
-    if (y == Y() || !Joins(x0, y, type, out)) break;
-  return out;
-}
-
-JewelList JewelObj::GetBot(Vector2 Pos, int type) {
-  JewelList out;
-  int x0 = static_cast<int>(Pos.x), y0 = static_cast<int>(Pos.y);
-  for (int y = y0 - 1; y >= 0; --y)
-    if (y == Y() || !Joins(x0, y, type, out)) break;
-  return out;
-}
+JewelList JewelObj::GetLeft(Vector2 Pos, int type) { return Scan(*this, Pos, type, -1, 0); }
+JewelList JewelObj::GetRight(Vector2 Pos, int type) { return Scan(*this, Pos, type, 1, 0); }
+JewelList JewelObj::GetTop(Vector2 Pos, int type) { return Scan(*this, Pos, type, 0, 1); }
+JewelList JewelObj::GetBot(Vector2 Pos, int type) { return Scan(*this, Pos, type, 0, -1); }
 
 JewelList JewelObj::GetRow(Vector2 Pos, int type, Ref<JewelObj> bonus) {
   JewelList l = GetLeft(Pos, type), r = GetRight(Pos, type);

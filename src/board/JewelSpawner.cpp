@@ -12,13 +12,6 @@
 #include "play/TimerUpdate.h"
 #include "progress/PLayerInfo.h"
 
-namespace {
-const std::string& ColourSprite(const std::vector<std::string>& sprites, int c) {
-  static const std::string none;
-  return c >= 0 && c < static_cast<int>(sprites.size()) ? sprites[c] : none;
-}
-}  // namespace
-
 void JewelSpawner::Awake() { spawn = this; }
 
 void JewelSpawner::OnDestroy() {
@@ -78,7 +71,7 @@ GameObject* JewelSpawner::RJewelInstantiate(int x, int y) {
   Store(x, y, ObjTmp, JewelScript);
   int c = randomjewel(x, y);
   if (JewelScript) {
-    if (JewelScript->render) JewelScript->render->sprite = ColourSprite(JewelSprite, c);
+    if (JewelScript->render) JewelScript->render->sprite = SpriteOr(JewelSprite, c);
     JewelScript->jewel.JewelPosition = Vector2(static_cast<float>(x), static_cast<float>(y));
     JewelScript->jewel.JewelType = c;
   }
@@ -107,7 +100,7 @@ GameObject* JewelSpawner::JewelInstantiate(int x, int y) {
   Store(x, y, ObjTmp, JewelScript);
   int c = Random::Range(0, ColourCount());
   if (JewelScript) {
-    if (JewelScript->render) JewelScript->render->sprite = ColourSprite(JewelSprite, c);
+    if (JewelScript->render) JewelScript->render->sprite = SpriteOr(JewelSprite, c);
     JewelScript->jewel.JewelPosition = Vector2(static_cast<float>(x), static_cast<float>(y));
     JewelScript->jewel.JewelType = c;
   }
@@ -192,7 +185,7 @@ GameObject* JewelSpawner::SpawnJewelPower(int type, int power, Vector3 pos) {
   obj->transform.localPosition = Vector3(static_cast<float>(x), static_cast<float>(y), pos.z);
   Store(x, y, obj, JewelScript);
   if (JewelScript) {
-    if (type != 8 && JewelScript->render) JewelScript->render->sprite = ColourSprite(JewelSprite, type);
+    if (type != 8 && JewelScript->render) JewelScript->render->sprite = SpriteOr(JewelSprite, type);
     JewelScript->jewel.JewelPosition = Vector2(static_cast<float>(x), static_cast<float>(y));
     JewelScript->jewel.JewelType = type;
     JewelScript->jewel.JewelPower = power;
