@@ -51,7 +51,7 @@ Routine GameController::IEStart() {
   if (EffectSpawner* fx = EffectSpawner::effect) fx->StartCoroutine(fx->ComboTick());
   if (Timer::timer) Timer::timer->TimeTick(true);
   GameState = 0;
-  Show(NoSelect, false);
+  SetShown(NoSelect, false);
 }
 
 // ---- Touches ---------------------------------------------------------------------------
@@ -64,7 +64,7 @@ void GameController::JewelSelecter() {
   if (!isAllowMoveJewel) return;
   if (Pointer && !Touchable(Pointer.get())) {
     Pointer.reset();
-    Show(Selector, false);
+    SetShown(Selector, false);
   }
   const Vector2 touch = Input::mousePosition.xy();
   if (Input::GetMouseButtonDown(0) && !Pointer) {
@@ -83,7 +83,7 @@ void GameController::JewelSelecter() {
         RuleChecker(Pointer.get(), Selected.get());
         Pointer.reset();
         Selected.reset();
-        Show(Selector, false);
+        SetShown(Selector, false);
       } else {
         Pointer = Selected;
         Selected.reset();
@@ -101,7 +101,7 @@ void GameController::JewelSelecter() {
           RuleChecker(Pointer.get(), Selected.get());
         Pointer.reset();
         Selected.reset();
-        Show(Selector, false);
+        SetShown(Selector, false);
       }
     }
     ishold = false;
@@ -124,7 +124,7 @@ void GameController::EnableSelector(Vector3 pos) {
 }
 
 void GameController::DisableSelector() {
-  Show(Selector, false);
+  SetShown(Selector, false);
   isAllowMoveJewel = false;
 }
 
@@ -341,7 +341,7 @@ void GameController::PDestroyCollumn(int x, int y) {
 }
 
 Routine GameController::DestroyType(int type, Vector3 pos) {
-  Show(NoSelect, true);
+  SetShown(NoSelect, true);
   dropjewel();
   if (JewelSpawner* sp = JewelSpawner::spawn)
     for (int x = 0; x < 7; ++x)
@@ -352,7 +352,7 @@ Routine GameController::DestroyType(int type, Vector3 pos) {
         jw->Destroy();
       }
   co_await WaitForSeconds(0.2f);
-  Show(NoSelect, false);
+  SetShown(NoSelect, false);
 }
 
 void GameController::PBonusTime(Vector3 pos) {

@@ -21,7 +21,7 @@ inline GameObject* FirstChild(GameObject* obj) {
 }
 
 /// Shows or hides obj when there is one.
-inline void Show(GameObject* obj, bool on) {
+inline void SetShown(GameObject* obj, bool on) {
   if (obj) obj->SetActive(on);
 }
 

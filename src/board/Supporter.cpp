@@ -124,19 +124,19 @@ void Supporter::updateHintText() {
 // ---- Hint-time offer -------------------------------------------------------------------
 
 void Supporter::showRequestHintTimeTable() {
-  Show(btnNo1, true);
-  Show(btnYes1, true);
-  Show(btnClose1, true);
-  Show(btnOK2, false);
-  Show(ImgContent, true);
-  Show(ImgFalse, false);
-  Show(ImgSkiped, false);
-  Show(ImgSuccess, false);
-  Show(objRequestHintTable, true);
+  SetShown(btnNo1, true);
+  SetShown(btnYes1, true);
+  SetShown(btnClose1, true);
+  SetShown(btnOK2, false);
+  SetShown(ImgContent, true);
+  SetShown(ImgFalse, false);
+  SetShown(ImgSkiped, false);
+  SetShown(ImgSuccess, false);
+  SetShown(objRequestHintTable, true);
 }
 
 void Supporter::ShowVideoAdsToGetHintTime() {
-  Show(objRequestHintTable, false);
+  SetShown(objRequestHintTable, false);
   GameConfigAds* ads = GameConfigAds::m_instance;
   if (ads && ads->CheckAds_RewardAvailable()) {
     Ref<Supporter> self(this);
@@ -159,10 +159,10 @@ void Supporter::WatchVideoSuccessful() {
 }
 
 void Supporter::showResultNotifVideoAds(std::string strValue) {
-  Show(btnNo1, false);
-  Show(btnYes1, false);
-  Show(btnClose1, false);
-  Show(btnOK2, true);
+  SetShown(btnNo1, false);
+  SetShown(btnYes1, false);
+  SetShown(btnClose1, false);
+  SetShown(btnOK2, true);
   struct Look { const char* value; bool isFalse, content, skiped, success; };
   static const Look looks[] = {
       {"false", true, false, false, false},
@@ -172,14 +172,14 @@ void Supporter::showResultNotifVideoAds(std::string strValue) {
   };
   for (const Look& l : looks)
     if (strValue == l.value) {
-      Show(ImgFalse, l.isFalse);
-      Show(ImgContent, l.content);
-      Show(ImgSkiped, l.skiped);
-      Show(ImgSuccess, l.success);
+      SetShown(ImgFalse, l.isFalse);
+      SetShown(ImgContent, l.content);
+      SetShown(ImgSkiped, l.skiped);
+      SetShown(ImgSuccess, l.success);
     }
-  Show(objRequestHintTable, true);
+  SetShown(objRequestHintTable, true);
 }
 
 void Supporter::showResultNotifVideoAds_Skip() { showResultNotifVideoAds("skiped"); }
 void Supporter::showResultNotifVideoAds_False() { showResultNotifVideoAds("false"); }
-void Supporter::closeRequestHintTable() { Show(objRequestHintTable, false); }
+void Supporter::closeRequestHintTable() { SetShown(objRequestHintTable, false); }
