@@ -132,10 +132,15 @@ void BM_WorstFrameMagicMagic(benchmark::State& state) {
 BENCHMARK(BM_WorstFrameMagicMagic)->Unit(benchmark::kMillisecond);
 
 void BM_WorstFrameBombCascade(benchmark::State& state) {
-  // Bombs all over a full board: the swap's line sets off the first, which sets off the rest.
-  std::vector<std::string> b = {"0 1b 2 3b 4 5b 0", "2 3 4 5 0 1 2", "4b 5 0b 1 2b 3 4b", "0 1 2 3 4 5 0",
-                                "2b 3 4b 5 0b 1 2b", "4 5 0 1 2 3 4", "0b 1 2b 3 4b 5 0b", "2 3 4 5 0 1 2",
-                                "1 1b 2 1 4b 5 0"};
+  // Every jewel above the bottom row is a bomb: the swap makes a line through the bottom row's
+  // bomb and the whole board goes off, blast by blast.
+  std::vector<std::string> b;
+  for (int y = 8; y >= 1; --y) {
+    std::string row;
+    for (int x = 0; x < 7; ++x) row += (x ? " " : "") + std::to_string((x + 2 * y) % 6) + "b";
+    b.push_back(row);
+  }
+  b.push_back("1 1b 2 1 4b 5 0b");
   WorstFrame(state, b, {2, 0, 3, 0});
 }
 BENCHMARK(BM_WorstFrameBombCascade)->Unit(benchmark::kMillisecond);
