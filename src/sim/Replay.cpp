@@ -53,7 +53,8 @@ Replay Replay::FromJson(const json& j) {
   if (j.value("format", "") != "lustrane-replay") throw std::runtime_error("format: must be \"lustrane-replay\"");
   Replay r;
   r.build = Get<std::string>(j, "build", "a string");
-  r.seed = Get<uint64_t>(j, "seed", "a whole number");
+  if (!j.contains("seed") || !j["seed"].is_number_unsigned()) throw std::runtime_error("seed: must be a whole number of 0 or more");
+  r.seed = j["seed"].get<uint64_t>();
   r.level = Get<int>(j, "level", "a whole number");
   if (r.level < 1 || r.level > 5000) throw std::runtime_error("level: must be between 1 and 5000");
   const std::string mode = Get<std::string>(j, "mode", "a string");
@@ -62,7 +63,8 @@ Replay Replay::FromJson(const json& j) {
   if (j.contains("bot")) r.bot = Get<std::string>(j, "bot", "a string");
   if (j.contains("progress")) r.progress = Get<std::string>(j, "progress", "a string");
   r.frames = Get<int>(j, "frames", "a whole number");
-  const json& ev = j.at("events");
+  if (!j.contains("events")) throw std::runtime_error("events: missing");
+  const json& ev = j["events"];
   if (!ev.is_array()) throw std::runtime_error("events: must be a list");
   int last = 0;
   for (size_t i = 0; i < ev.size(); ++i) {
@@ -112,7 +114,7 @@ Replay LoadReplay(const std::string& path) {
   json j;
   try {
     j = json::parse(ss.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // syntax errors and numbers too large to hold
     throw std::runtime_error(std::string("(file): not valid JSON: ") + e.what());
   }
   return Replay::FromJson(j);

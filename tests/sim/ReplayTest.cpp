@@ -78,6 +78,8 @@ TEST(Replay, UnreadableFilesNameTheField) {
        "events[0]"},
       {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":1,"events":[[5,"down",0,0],[2,"up",0,0]]})",
        "events[1]"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":1})", "events"},
+      {R"({"format":"lustrane-replay","build":"x","seed":-1,"level":2,"mode":"level","frames":1,"events":[]})", "seed"},
   };
   for (const auto& b : bad) {
     try {
