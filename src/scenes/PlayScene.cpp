@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/BoardTemplates.h"
+#include "scenes/PlayCameraFit.h"
 #include "scenes/PlaySceneUI.h"
 
 namespace {
@@ -116,6 +117,7 @@ void BuildPlayScene() {
   cam->tag = "MainCamera";
   cam->transform.localPosition = Vector3(0.f, 0.f, -10.f);
   cam->AddComponent<Camera>()->orthographicSize = kPlayCameraSize;
+  cam->AddComponent<PlayCameraFit>()->baseSize = kPlayCameraSize;
 
   // Board pieces use cell coordinates below these parents.
   GameObject* board = GameObject::Create("Board");

@@ -9,5 +9,5 @@ void BuildPlayScene();
 /// Where the board's cell (0, 0) sits in the world; cell (x, y) is this plus (x, y).
 inline constexpr float kBoardOriginX = -3.f;
 inline constexpr float kBoardOriginY = -4.3f;
-/// Half the camera's visible height in board units.
+/// Half the camera's visible height in board units (more on screens too narrow for the board).
 inline constexpr float kPlayCameraSize = 7.f;

@@ -1,13 +1,16 @@
 // The level start, the back key, the bonus power and the random clear of layered cells.
 #include "BoardFixture.h"
+#include "board/BoardScript.h"
 #include "board/CellObj.h"
 #include "board/GameController.h"
 #include "board/GribManager.h"
 #include "board/JewelSpawner.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
 #include "play/Timer.h"
 #include "play/TimerUpdate.h"
+#include "scenes/PlayScene.h"
 
 using ControllerTest = BoardFixture;
 
@@ -86,4 +89,28 @@ TEST_F(ControllerTest, WithoutEffectsLeftTheRandomClearBreaksAJewelOnALayeredCel
   EXPECT_NE(At(1, 1), nullptr);
   EXPECT_EQ(GribManager::cell->GribCellObj[5][6]->cell.CellType, 1);
   EXPECT_EQ(gc->CellNotEmpty, 1);
+}
+
+TEST_F(ControllerTest, TheWholeBoardStaysInViewOnAnyScreenShape) {
+  struct Case {
+    int width, height;
+    bool wider;  // the view must widen beyond the usual height
+  };
+  for (Case c : {Case{540, 960, false}, Case{540, 1170, true}, Case{480, 1200, true}, Case{960, 540, false}}) {
+    Open(FullMap());
+    h->SetScreenSize(c.width, c.height);
+    Step(1);
+    Camera* cam = Camera::main;
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->orthographicSize > kPlayCameraSize + 1e-3f, c.wider) << c.width << "x" << c.height;
+    // The outer edge pieces stand three quarters of a cell beyond the outer cell centres.
+    const float ppu = cam->pixelsPerUnit();
+    const float left = BoardScript::CellScreenPoint(0, 4).x - 0.75f * ppu;
+    const float right = BoardScript::CellScreenPoint(6, 4).x + 0.75f * ppu;
+    EXPECT_GE(left, 0.f) << c.width << "x" << c.height;
+    EXPECT_LE(right, static_cast<float>(c.width)) << c.width << "x" << c.height;
+    // Touches still land on the jewel under them.
+    Tap(0, 4);
+    EXPECT_EQ(GameController::action->Pointer.get(), At(0, 4)->gameObject) << c.width << "x" << c.height;
+  }
 }
