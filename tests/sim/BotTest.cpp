@@ -66,6 +66,23 @@ TEST(Bot, WithoutAVideoTheReviveOfferIsDeclinedAndTheLevelLost) {
   EXPECT_LT(r.seconds, 10.0);
 }
 
+TEST(Bot, AnUnplayableMapIsReportedSkippedWithTheSkipsResult) {
+  SimSetup setup;
+  setup.level = 2;
+  setup.seed = 5;
+  setup.map = std::vector<std::string>(8, "0,0,0,0,0,0,0");
+  setup.map->push_back("2,1,0,0,0,0,0");
+  SimSession s(setup);
+  auto b = Bot::Make("greedy");
+  PlayResult r = PlayLevel(s, *b);
+  EXPECT_TRUE(r.skipped);
+  EXPECT_FALSE(r.won);
+  EXPECT_EQ(r.swaps, 0);
+  EXPECT_EQ(r.stars, 2);
+  EXPECT_EQ(r.score, 80000);
+  EXPECT_EQ(r.ToJson()["result"], "skipped");
+}
+
 TEST(Bot, GreedyPrefersBreakingLayeredCells) {
   BoardModel b;
   for (int x = 0; x < 7; ++x)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/res/Resources.h"
 #include "sim/Validate.h"
 
 namespace {
@@ -61,6 +62,32 @@ TEST(Validate, WorkersResultsComeBackInLevelAndSeedOrder) {
     }
   EXPECT_EQ(doc["worlds"][0]["runs"], 6);
   EXPECT_NE(table.str().find("world"), std::string::npos);
+}
+
+TEST(Validate, ASkippedLevelFailsTheRun) {
+  // Level 3's map replaced by two cells: no board with a move can ever be made on it.
+  const auto dir = std::filesystem::temp_directory_path() / "lustrane-validate-maps";
+  std::filesystem::create_directories(dir / "Maps");
+  {
+    std::ofstream map(dir / "Maps" / "3.txt");
+    for (int r = 0; r < 8; ++r) map << "0,0,0,0,0,0,0\n";
+    map << "2,1,0,0,0,0,0\n";
+  }
+  const auto saved = Resources::DefaultSearchPath();
+  auto path = saved;
+  path.insert(path.begin(), dir);
+  Resources::SetSearchPath(path);
+  ValidateOptions opt;
+  opt.from = 2;
+  opt.to = 3;
+  opt.seeds = 1;
+  opt.jobs = 2;
+  std::ostringstream table, progress;
+  const int code = Validate(opt, table, progress);
+  Resources::SetSearchPath(saved);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(table.str().find("\"skipped_levels\":1"), std::string::npos) << table.str();
 }
 
 }  // namespace
