@@ -185,7 +185,11 @@ int main(int argc, char** argv) {
     Settings::Close();
     return 2;
   }
-  if (!args.record.empty()) DesktopPlay::StartRecording(seed, args.level > 0 ? args.level : 1, args.classic);
+  if (!args.record.empty() && !DesktopPlay::StartRecording(seed, args.level > 0 ? args.level : 1, args.classic)) {
+    std::fprintf(stderr, "lustrane: --record needs --scene PlayScene (replays start in the play scene)\n");
+    Settings::Close();
+    return 2;
+  }
   const int code = app.Run();
   if (!args.record.empty())
     if (std::string err = DesktopPlay::SaveRecording(args.record); !err.empty())

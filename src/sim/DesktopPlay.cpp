@@ -86,7 +86,8 @@ bool StartBot(const std::string& name, bool revive) {
   return true;
 }
 
-void StartRecording(uint64_t seed, int level, bool classic) {
+bool StartRecording(uint64_t seed, int level, bool classic) {
+  if (SceneManager::GetActiveSceneName() != "PlayScene") return false;
   Replay& r = S().replay;
   r.seed = seed;
   r.level = level;
@@ -95,6 +96,7 @@ void StartRecording(uint64_t seed, int level, bool classic) {
   r.frameSeconds = {1.f / 60.f};
   S().recording = true;
   Hook();
+  return true;
 }
 
 std::string SaveRecording(const std::string& path) {

@@ -8,8 +8,9 @@ namespace DesktopPlay {
 /// A bot plays from the next frame on; false for an unknown bot name.
 bool StartBot(const std::string& name, bool revive);
 /// Records every input event by frame from the next frame on, with what the run started from
-/// (the play scene of `level`, the stored progress as it is now).
-void StartRecording(uint64_t seed, int level, bool classic);
+/// (the play scene of `level`, the stored progress as it is now). False unless the play scene
+/// is the one shown: replays start there.
+bool StartRecording(uint64_t seed, int level, bool classic);
 /// Writes the recording with the end state (after the frame loop); "" or what went wrong.
 std::string SaveRecording(const std::string& path);
 }  // namespace DesktopPlay
