@@ -15,24 +15,37 @@
 #include "platform/render/SpriteRenderer.h"
 
 namespace {
-// One step of a run scan: the jewel at (x, y) joins when it is of `type` and its cell is free.
-bool Joins(int x, int y, int type, JewelList& out) {
-  JewelObj* j = JewelSpawner::SlotJewel(x, y);
-  if (!j || j->jewel.JewelType != type || GribManager::EffectAt(x, y) != 0) return false;
-  out.emplace_back(j);
-  return true;
+// Walks from Pos in steps of (dx, dy) over jewels of `type` on free cells, handing each to
+// `take`. It stops at the scanning jewel's own column (sideways) or row (up and down): during
+// a swap test the jewel stands beside Pos, and its slot is the one the swap empties.
+template <class Take>
+void Walk(const JewelObj& self, Vector2 Pos, int type, int dx, int dy, Take take) {
+  for (int x = static_cast<int>(Pos.x) + dx, y = static_cast<int>(Pos.y) + dy; OnGrib(x, y); x += dx, y += dy) {
+    if ((dx != 0 && x == self.X()) || (dy != 0 && y == self.Y())) return;
+    JewelObj* j = JewelSpawner::SlotJewel(x, y);
+    if (!j || j->jewel.JewelType != type || GribManager::EffectAt(x, y) != 0) return;
+    take(j);
+  }
 }
 
-// Walks from Pos in steps of (dx, dy) collecting jewels of `type` on free cells. It stops at
-// the scanning jewel's own column (sideways) or row (up and down): during a swap test the
-// jewel stands beside Pos, and its slot is the one the swap empties.
 JewelList Scan(const JewelObj& self, Vector2 Pos, int type, int dx, int dy) {
   JewelList out;
-  for (int x = static_cast<int>(Pos.x) + dx, y = static_cast<int>(Pos.y) + dy; OnGrib(x, y); x += dx, y += dy)
-    if ((dx != 0 && x == self.X()) || (dy != 0 && y == self.Y()) || !Joins(x, y, type, out)) break;
+  Walk(self, Pos, type, dx, dy, [&](JewelObj* j) { out.emplace_back(j); });
   return out;
 }
 }  // namespace
+
+int JewelObj::CountRun(Vector2 Pos, int type, int dx, int dy) const {
+  int n = 0;
+  Walk(*this, Pos, type, dx, dy, [&](JewelObj*) { ++n; });
+  return n;
+}
+
+bool JewelObj::MakesLineAt(Vector2 Pos) const {
+  const int type = jewel.JewelType;
+  return CountRun(Pos, type, 0, 1) + CountRun(Pos, type, 0, -1) >= 2 ||
+         CountRun(Pos, type, -1, 0) + CountRun(Pos, type, 1, 0) >= 2;
+}
 
 HitArea* JewelObj::Collider() const { return gameObject ? gameObject->GetComponent<HitArea>() : nullptr; }
 

@@ -40,6 +40,10 @@ class JewelObj : public Component {
   JewelList GetRow(Vector2 Pos, int type, Ref<JewelObj> bonus);
   /// The run of 3+ along the column through Pos, top to bottom with bonus in its place, or empty.
   JewelList GetCollumn(Vector2 Pos, int type, Ref<JewelObj> bonus);
+  /// How many jewels the scan from Pos in steps of (dx, dy) takes, without making the list.
+  int CountRun(Vector2 Pos, int type, int dx, int dy) const;
+  /// Whether this jewel at Pos would complete a row or column of 3+ (the move finder's test).
+  bool MakesLineAt(Vector2 Pos) const;
 
   /// Checks this jewel for a match and hands it on; the star only runs the win check.
   void RuleChecker();

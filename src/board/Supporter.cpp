@@ -6,7 +6,6 @@
 #include "board/GameController.h"
 #include "board/GribManager.h"
 #include "board/JewelSpawner.h"
-#include "board/Ulti.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Text.h"
 #include "services/GameConfigAds.h"
@@ -71,26 +70,30 @@ bool Supporter::isNoMoreMove() {
 }
 
 std::vector<Vector2> Supporter::getListPos(int x, int y) {
-  std::vector<Vector2> out;
+  FillListPos(x, y);
+  return vtmplist;
+}
+
+void Supporter::FillListPos(int x, int y) {
+  vtmplist.clear();
   const int px[4] = {x, x, x + 1, x - 1};
   const int py[4] = {y + 1, y - 1, y, y};
   for (int i = 0; i < 4; ++i) {
     CellObj* c = GribManager::CellAt(px[i], py[i]);
-    if (c && c->cell.CellEffect == 0) out.emplace_back(static_cast<float>(px[i]), static_cast<float>(py[i]));
+    if (c && c->cell.CellEffect == 0) vtmplist.emplace_back(static_cast<float>(px[i]), static_cast<float>(py[i]));
   }
-  vtmplist = out;
-  return out;
 }
 
 Ref<JewelObj> Supporter::MoveChecker(int x, int y, JewelObj* jewel) {
   if (!jewel) return {};
-  for (Vector2 p : getListPos(x, y)) {
+  FillListPos(x, y);
+  for (Vector2 p : vtmplist) {
     JewelObj* there = JewelSpawner::SlotJewel(static_cast<int>(p.x), static_cast<int>(p.y));
     if (there && there->jewel.JewelType == 8) return there;
-    const int type = jewel->jewel.JewelType;
-    JewelList l = Ulti::ListPlus(jewel->GetCollumn(p, type, nullptr), jewel->GetRow(p, type, nullptr), jewel);
+    // The column and row scans at p joined with the jewel itself make 3 or more exactly when
+    // one of them holds a run; counting them spares the lists on every candidate.
     // An empty partner slot (a cell below a lock) ends this jewel's test.
-    if (l.size() >= 3) return there;
+    if (jewel->MakesLineAt(p)) return there;
   }
   return {};
 }

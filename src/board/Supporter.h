@@ -57,4 +57,8 @@ class Supporter : public Component {
   void showResultNotifVideoAds_Skip();
   void showResultNotifVideoAds_False();
   void closeRequestHintTable();
+
+ private:
+  /// getListPos into vtmplist, which keeps its room between searches.
+  void FillListPos(int x, int y);
 };
