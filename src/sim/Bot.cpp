@@ -312,6 +312,11 @@ void BotDriver::Tick() {
   }
   if (!SimSession::InPlay() || !SimSession::Settled()) return;
   BoardModel b = BoardModel::FromScene();
+  if (std::memcmp(&b.jewel, &hintBoard_.jewel, sizeof b.jewel) != 0 && Supporter::sp &&
+      bot_->PressHint(Supporter::sp->m_iHintTime)) {
+    hintBoard_ = b;  // one press a board
+    if (button("HintButton", nullptr)) return;
+  }
   // The same pair again on an unchanged board a moment later: that swap bumped.
   if (Time::frameCount - lastFrame_ < 90 && std::memcmp(&b.jewel, &lastBoard_.jewel, sizeof b.jewel) == 0)
     refused_.push_back(last_);

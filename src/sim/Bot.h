@@ -81,6 +81,7 @@ class BotDriver {
   Vector2 release_;
   BoardModel::Move last_{};
   BoardModel lastBoard_;
+  BoardModel hintBoard_;
   int lastFrame_ = -1000;
   std::vector<BoardModel::Move> refused_;
 };
