@@ -9,13 +9,8 @@ std::vector<uint32_t>& FreeSlots() {
 size_t g_live = 0;
 }  // namespace
 
-std::vector<uint32_t>& Object::Generations() {
-  static auto* generations = new std::vector<uint32_t>;
-  return *generations;
-}
-
 Object::Object() {
-  auto& gens = Generations();
+  auto& gens = *generations_;
   if (!FreeSlots().empty()) {
     id_.index = FreeSlots().back();
     FreeSlots().pop_back();
@@ -32,7 +27,7 @@ Object::Object() {
 }
 
 Object::~Object() {
-  auto& gens = Generations();
+  auto& gens = *generations_;
   // Bumping the generation makes every outstanding handle compare false.
   uint32_t g = gens[id_.index] + 1;
   gens[id_.index] = g == 0 ? 1 : g;

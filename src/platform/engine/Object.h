@@ -24,12 +24,15 @@ class Object {
   ObjectId id() const { return id_; }
   /// True while the object with this id exists.
   static bool Alive(ObjectId id) {
-    return id.generation != 0 && id.index < Generations().size() && Generations()[id.index] == id.generation;
+    const std::vector<uint32_t>& g = *generations_;
+    return id.generation != 0 && id.index < g.size() && g[id.index] == id.generation;
   }
   /// Number of live objects (tests and leak checks).
   static size_t LiveCount();
 
  private:
-  static std::vector<uint32_t>& Generations();
+  // Never destroyed: objects left at exit still run their destructors after other statics go.
+  // In the header so the handle check inlines at every use.
+  inline static std::vector<uint32_t>* generations_ = new std::vector<uint32_t>();
   ObjectId id_;
 };
