@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/Synth.h"
 #include "platform/res/Resources.h"
 #include "sim/Bot.h"
 #include "sim/Replay.h"
@@ -210,6 +211,8 @@ int main(int argc, char** argv) {
   }
   Opts o;
   if (std::string why = Parse(args, o); !why.empty()) return Usage(why);
+  // Nothing is heard here: sounds are only recorded by name, so their samples are not made.
+  Synth::SetRenderSamples(false);
   if (!o.resources.empty()) {
     auto path = Resources::DefaultSearchPath();
     path.insert(path.begin(), o.resources);

@@ -396,3 +396,17 @@ TEST(SynthThreads, ParallelRendersMatchTheSerialOnes) {
 }
 
 }  // namespace
+
+namespace {
+TEST(SynthSwitch, WithoutSamplesClipsKeepTheirNamesAndHoldNothing) {
+  Synth::SetRenderSamples(false);
+  AudioClip music = Synth::Render("music_play");
+  AudioClip chime = Synth::RenderJewelBreak(3);
+  Synth::SetRenderSamples(true);
+  EXPECT_EQ(music.name, "music_play");
+  EXPECT_TRUE(music.samples.empty());
+  EXPECT_EQ(chime.name, "jewel_break_3");
+  EXPECT_TRUE(chime.samples.empty());
+  EXPECT_FALSE(Synth::Render("click").samples.empty());
+}
+}  // namespace

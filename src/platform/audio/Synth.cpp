@@ -1,6 +1,7 @@
 #include "platform/audio/Synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cmath>
 
@@ -507,9 +508,16 @@ AudioClip Empty(std::string name, int sampleRate) {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_renderSamples{true};
+}  // namespace
+
+void Synth::SetRenderSamples(bool on) { g_renderSamples = on; }
+bool Synth::RenderSamples() { return g_renderSamples; }
+
 AudioClip Synth::Render(std::string_view name, int sampleRate) {
   const Entry* entry = Find(name);
-  if (!entry || !RateSupported(sampleRate)) return Empty(std::string(name), sampleRate);
+  if (!entry || !RateSupported(sampleRate) || !g_renderSamples) return Empty(std::string(name), sampleRate);
   Stereo mix = entry->render(sampleRate);
   return ToClip(entry->name, mix, entry->peakDb, entry->music);
 }
@@ -517,7 +525,7 @@ AudioClip Synth::Render(std::string_view name, int sampleRate) {
 AudioClip Synth::RenderJewelBreak(int comboStep, int sampleRate) {
   const int step = std::clamp(comboStep, 0, kMaxComboStep);
   std::string name = step == 0 ? "jewel_break" : "jewel_break_" + std::to_string(step);
-  if (!RateSupported(sampleRate)) return Empty(std::move(name), sampleRate);
+  if (!RateSupported(sampleRate) || !g_renderSamples) return Empty(std::move(name), sampleRate);
   Stereo mix = JewelBreak(step, sampleRate);
   return ToClip(std::move(name), mix, kEffectPeakDb, false);
 }

@@ -33,4 +33,10 @@ class Synth {
 
   /// True for the names MusicNames() lists: clips meant to be played looped.
   static bool IsMusic(std::string_view name);
+
+  /// Off: Render and RenderJewelBreak give named clips with no samples, for runs that only
+  /// record which sounds play (the simulator); nothing is heard, start-up costs nothing.
+  /// Default on.
+  static void SetRenderSamples(bool on);
+  static bool RenderSamples();
 };

@@ -32,12 +32,7 @@ void Frame(double rawSeconds) {
   // 2. Clock.
   Time::Advance(rawSeconds);
   // 3. Start hooks of components that have not started.
-  ForEachLive([](Component* c) {
-    if (!c->started_) {
-      c->started_ = true;
-      c->Start();
-    }
-  });
+  World::StartPending();
   // 4. Tick.
   ForEachLive([](Component* c) {
     if (c->started_) c->Update();

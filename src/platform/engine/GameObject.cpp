@@ -34,6 +34,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   raw->registryIndex_ = World::components.size();
   World::components.push_back(raw);
+  World::notStarted.emplace_back(raw);
   if (World::constructionDepth > 0)
     World::pendingAwake.emplace_back(raw);
   else

@@ -90,7 +90,27 @@ void World::ProcessDestroys(double gameTime) {
   }
 }
 
+void World::StartPending() {
+  // Components added by a start hook wait for the next frame, as everywhere else in the frame.
+  const size_t n = notStarted.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = notStarted[i].get();
+    if (!c || c->started_) continue;
+    if (c->enabled_ && c->awoken_ && c->gameObject->activeInHierarchy()) {
+      c->started_ = true;
+      c->Start();
+    } else {
+      notStarted[kept++] = notStarted[i];
+    }
+  }
+  // Keep what was appended meanwhile, after the ones still waiting.
+  notStarted.erase(notStarted.begin() + static_cast<long>(kept), notStarted.begin() + static_cast<long>(n));
+}
+
 void World::CompactComponents() {
+  if (holes == 0) return;
+  holes = 0;
   size_t w = 0;
   for (size_t r = 0; r < components.size(); ++r)
     if (Component* c = components[r]) {
@@ -106,5 +126,6 @@ void World::Clear() {
   destroyQueue.clear();
   destroyComponentQueue.clear();
   timedDestroys.clear();
+  notStarted.clear();
   CompactComponents();
 }

@@ -9,6 +9,8 @@
 
 struct World {
   inline static std::vector<Component*> components;  // creation order; null once removed
+  inline static size_t holes = 0;                     // null slots waiting for compaction
+  inline static std::vector<Ref<Component>> notStarted;  // creation order, until their start hook ran
   inline static std::vector<Ref<Component>> pendingAwake;
   inline static int constructionDepth = 0;
   inline static std::vector<Ref<GameObject>> destroyQueue;
@@ -21,8 +23,10 @@ struct World {
 
   /// Takes a component out of the tick list (its slot becomes null).
   static void Unlist(Component* c) {
-    if (c->registryIndex_ < components.size() && components[c->registryIndex_] == c)
+    if (c->registryIndex_ < components.size() && components[c->registryIndex_] == c) {
       components[c->registryIndex_] = nullptr;
+      ++holes;
+    }
   }
   /// Marks an object tree as being removed.
   static void MarkPending(GameObject* obj);
@@ -34,6 +38,8 @@ struct World {
   static void RemoveNow(GameObject* obj);
   /// Removes what Destroy marked (and timed removals that are due).
   static void ProcessDestroys(double gameTime);
+  /// Runs the start hooks of components that are due (the frame's start step).
+  static void StartPending();
   /// Drops finished slots from the component list.
   static void CompactComponents();
   /// Removes every root object, survivors too (engine shutdown).
