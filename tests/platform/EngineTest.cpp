@@ -415,3 +415,36 @@ TEST(EngineExitTest, ObjectsLeftAtExitGoQuietly) {
       ::testing::ExitedWithCode(0), "");
 }
 }  // namespace
+
+namespace {
+TEST(EngineTickTest, ComponentsWithoutTicksStillStartAndLeave) {
+  Harness h;
+  struct Quiet : Component {
+    int starts = 0, destroys = 0;
+    void Start() override { ++starts; }
+    void OnDestroy() override { ++destroys; }
+  };
+  struct Loud : Component {
+    int ticks = 0;
+    void Update() override { ++ticks; }
+  };
+  GameObject* o = GameObject::Create("O");
+  auto* q = o->AddComponent<Quiet>();
+  auto* l = o->AddComponent<Loud>();
+  EXPECT_FALSE(q->ticks_);
+  EXPECT_TRUE(l->ticks_);
+  h.Step(3);
+  EXPECT_EQ(q->starts, 1);
+  EXPECT_EQ(l->ticks, 3);
+  int destroys = 0;
+  struct Probe : Component {
+    int* out = nullptr;
+    void OnDestroy() override { ++*out; }
+  };
+  o->AddComponent<Probe>()->out = &destroys;
+  Destroy(o);
+  h.Step(1);
+  EXPECT_EQ(destroys, 1);
+  EXPECT_EQ(GameObject::Find("O"), nullptr);
+}
+}  // namespace

@@ -62,7 +62,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabled_ = true;
   bool destroyPending_ = false;
-  bool ticks_ = true;  // false for components that declare they never tick
+  bool ticks_ = true;  // false when the type declares neither Update nor LateUpdate
   uint64_t serial_ = 0;
   size_t registryIndex_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -32,8 +33,12 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->transform = &transform;
   raw->serial_ = World::nextSerial++;
   components_.push_back(std::move(c));
-  raw->registryIndex_ = World::components.size();
-  World::components.push_back(raw);
+  if (raw->ticks_) {
+    raw->registryIndex_ = World::components.size();
+    World::components.push_back(raw);
+  } else {
+    raw->registryIndex_ = SIZE_MAX;
+  }
   World::notStarted.emplace_back(raw);
   if (World::constructionDepth > 0)
     World::pendingAwake.emplace_back(raw);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -51,6 +52,9 @@ class GameObject : public Object {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    // A type that declares neither tick stays out of the frame's tick passes.
+    c->ticks_ = !(std::is_same_v<decltype(&T::Update), void (Component::*)()> &&
+                  std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>);
     Attach(std::move(c));
     return raw;
   }

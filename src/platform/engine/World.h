@@ -8,7 +8,7 @@
 #include "platform/engine/GameObject.h"
 
 struct World {
-  inline static std::vector<Component*> components;  // creation order; null once removed
+  inline static std::vector<Component*> components;  // ticking ones, creation order; null once removed
   inline static size_t holes = 0;                     // null slots waiting for compaction
   inline static std::vector<Ref<Component>> notStarted;  // creation order, until their start hook ran
   inline static std::vector<Ref<Component>> pendingAwake;
