@@ -1,5 +1,7 @@
 #include "platform/anim/AnimTarget.h"
 
+#include <typeinfo>
+
 #include "platform/engine/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
@@ -37,7 +39,7 @@ Component* Graphic(const GameObject& obj) {
   for (auto& c : obj.components()) {
     Component* raw = c.get();
     if (raw->destroyPending_) continue;
-    if (dynamic_cast<SpriteRenderer*>(raw) || dynamic_cast<Image*>(raw) || dynamic_cast<Text*>(raw)) return raw;
+    if (raw->type_ == &typeid(SpriteRenderer) || raw->type_ == &typeid(Image) || raw->type_ == &typeid(Text)) return raw;
   }
   return nullptr;
 }

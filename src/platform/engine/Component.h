@@ -2,6 +2,7 @@
 // A behaviour attached to a GameObject. Every hook is optional; the comment on each says
 // when the frame loop calls it.
 #include <string>
+#include <typeinfo>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
@@ -63,6 +64,7 @@ class Component : public Object {
   bool enabled_ = true;
   bool destroyPending_ = false;
   bool ticks_ = true;  // false when the type declares neither Update nor LateUpdate
+  const std::type_info* type_ = nullptr;  // the exact type it was added as
   uint64_t serial_ = 0;
   size_t registryIndex_ = 0;
 };

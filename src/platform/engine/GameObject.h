@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -55,15 +56,24 @@ class GameObject : public Object {
     // A type that declares neither tick stays out of the frame's tick passes.
     c->ticks_ = !(std::is_same_v<decltype(&T::Update), void (Component::*)()> &&
                   std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>);
+    c->type_ = &typeid(T);
     Attach(std::move(c));
     return raw;
   }
   /// First component of type T on this object, or nullptr.
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
-    return nullptr;
+    if constexpr (std::is_final_v<T>) {
+      // A final type has no subclasses: its exact type answers without a dynamic cast, which
+      // matters on the hot paths (clip sampling asks for layout and graphics every frame).
+      for (auto& c : components_)
+        if (c->type_ == &typeid(T) && !c->destroyPending_) return static_cast<T*>(c.get());
+      return nullptr;
+    } else {
+      for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+      return nullptr;
+    }
   }
   /// First T on this object or below it (depth first); inactive objects only when asked.
   template <class T>

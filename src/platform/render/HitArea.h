@@ -7,7 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
-class HitArea : public Component {
+class HitArea final : public Component {
  public:
   HitArea() { ticks_ = false; }
   enum class Shape { Box, Circle };

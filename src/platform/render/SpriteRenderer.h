@@ -6,7 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   SpriteRenderer() { ticks_ = false; }
   /// Art name ("jewel_0" is resources/art/jewel_0.svg); "" draws nothing. Default "".

@@ -6,7 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
-class Image : public Component {
+class Image final : public Component {
  public:
   Image() { ticks_ = false; }
   enum class FillMethod { None, Horizontal, Vertical, Radial360 };

@@ -8,7 +8,7 @@
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   RectTransform() { ticks_ = false; }
   /// Corners of the anchor box in the parent's rect, 0..1. Default centre.

@@ -6,7 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
-class Text : public Component {
+class Text final : public Component {
  public:
   Text() { ticks_ = false; }
   /// UTF-8. Default "".
