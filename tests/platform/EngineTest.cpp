@@ -448,3 +448,29 @@ TEST(EngineTickTest, ComponentsWithoutTicksStillStartAndLeave) {
   EXPECT_EQ(GameObject::Find("O"), nullptr);
 }
 }  // namespace
+
+namespace {
+TEST(EngineTickTest, StartWaitsForActivationOrEnablingInAnyLaterFrame) {
+  Harness h;
+  struct Starter : Component {
+    int starts = 0;
+    void Start() override { ++starts; }
+  };
+  GameObject* hidden = GameObject::Create("Hidden");
+  hidden->SetActive(false);
+  auto* a = hidden->AddComponent<Starter>();
+  auto* b = GameObject::Create("Off")->AddComponent<Starter>();
+  b->SetEnabled(false);
+  h.Step(5);  // quiet frames in between must not lose them
+  EXPECT_EQ(a->starts + b->starts, 0);
+  hidden->SetActive(true);
+  h.Step(1);
+  EXPECT_EQ(a->starts, 1);
+  h.Step(5);
+  b->SetEnabled(true);
+  h.Step(1);
+  EXPECT_EQ(b->starts, 1);
+  h.Step(3);
+  EXPECT_EQ(a->starts + b->starts, 2);
+}
+}  // namespace

@@ -1,10 +1,12 @@
 #include "platform/engine/Component.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (on) ++World::startEpoch;
   if (!awoken_ || destroyPending_ || !gameObject || !gameObject->activeInHierarchy()) return;
   if (on)
     OnEnable();

@@ -40,6 +40,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->registryIndex_ = SIZE_MAX;
   }
   World::notStarted.emplace_back(raw);
+  ++World::startEpoch;
   if (World::constructionDepth > 0)
     World::pendingAwake.emplace_back(raw);
   else
@@ -56,6 +57,7 @@ void GameObject::RefreshActive(bool parentActive) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (now) ++World::startEpoch;
   Ref<GameObject> self(this);
   for (size_t i = 0; i < components_.size() && self; ++i) {
     Component* c = components_[i].get();

@@ -13,6 +13,7 @@ void World::MarkPending(GameObject* obj) {
 void World::Wake(Component* c) {
   if (c->awoken_ || !c->gameObject->activeInHierarchy()) return;
   c->awoken_ = true;
+  ++startEpoch;
   Ref<Component> alive(c);
   c->Awake();
   // Awake may deactivate or destroy its own object.
@@ -91,6 +92,8 @@ void World::ProcessDestroys(double gameTime) {
 }
 
 void World::StartPending() {
+  if (startEpochSeen == startEpoch) return;
+  startEpochSeen = startEpoch;
   // Components added by a start hook wait for the next frame, as everywhere else in the frame.
   const size_t n = notStarted.size();
   size_t kept = 0;
@@ -127,5 +130,6 @@ void World::Clear() {
   destroyComponentQueue.clear();
   timedDestroys.clear();
   notStarted.clear();
+  ++startEpoch;
   CompactComponents();
 }

@@ -11,6 +11,10 @@ struct World {
   inline static std::vector<Component*> components;  // ticking ones, creation order; null once removed
   inline static size_t holes = 0;                     // null slots waiting for compaction
   inline static std::vector<Ref<Component>> notStarted;  // creation order, until their start hook ran
+  // Bumped whenever a component could become due to start (added, woken, enabled, activated),
+  // so frames in which nothing of the kind happened skip the start step's walk.
+  inline static uint64_t startEpoch = 1;
+  inline static uint64_t startEpochSeen = 0;
   inline static std::vector<Ref<Component>> pendingAwake;
   inline static int constructionDepth = 0;
   inline static std::vector<Ref<GameObject>> destroyQueue;
