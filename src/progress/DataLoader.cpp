@@ -1,6 +1,5 @@
 #include "progress/DataLoader.h"
 
-#include "platform/engine/Log.h"
 #include "platform/store/Settings.h"
 #include "progress/PlayerUtils.h"
 
@@ -55,15 +54,7 @@ void DataLoader::LoadLevelList() {
     Settings::SetString(KEY_DATA, datadefaut);
     Settings::SetInt(KEY_FRISTTIME, 1);
   }
+  // Never fails: a text that does not read whole is kept aside and mended record by record.
   PlayerList list = PlayerUtils().Load();
-  if (list.empty()) {
-    // The stored text is not ours: play on from the built-in progress, and leave the stored
-    // text alone until a win rewrites it.
-    Log::Warn("progress: stored progress does not read; using the built-in progress");
-    std::string stored = Settings::GetString(KEY_DATA, "");
-    Settings::SetString(KEY_DATA, datadefaut);
-    list = PlayerUtils().Load();
-    Settings::SetString(KEY_DATA, stored);
-  }
   MyData = std::move(list);
 }

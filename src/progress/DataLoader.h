@@ -29,8 +29,7 @@ class DataLoader : public Component {
   void Awake() override;
   void OnDestroy() override;
 
-  /// Stores the built-in progress on a first run, then loads the list into MyData. A stored
-  /// progress that does not read leaves a list made from the built-in progress in memory
-  /// (nothing is written), so play goes on.
+  /// Stores the built-in progress on a first run, then loads the list into MyData (see
+  /// PlayerUtils::Load for a stored text that does not read whole).
   static void LoadLevelList();
 };

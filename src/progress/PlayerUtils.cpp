@@ -1,5 +1,6 @@
 #include "progress/PlayerUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr int kLevels = 5000;
+constexpr int kMaxStars = 3;
+// A text of garbage would log every one of its 20,000 fields; the first few say enough.
+constexpr int kLoggedFields = 20;
 
 std::vector<std::string> SplitKeepEmpty(const std::string& s) {
   std::vector<std::string> parts;
@@ -41,6 +45,33 @@ std::optional<bool> ReadBool(const std::string& s) {
   return std::nullopt;
 }
 
+// Counts what a load had to mend and logs the first few.
+struct Mends {
+  int count = 0;
+  void Note(int level, const char* field, const std::string& text, const std::string& what) {
+    if (++count > kLoggedFields) return;
+    std::string shown = text.substr(0, 40);
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';  // one log line per field
+    Log::Error("progress: level " + std::to_string(level) + " " + field + " \"" + shown + "\" " + what);
+  }
+};
+
+// Keeps text under the first free KEY_UNREAD slot; when all are taken the oldest goes.
+void KeepUnread(const std::string& text) {
+  auto key = [](int n) { return PlayerUtils::KEY_UNREAD + std::to_string(n); };
+  for (int n = 1; n <= PlayerUtils::kKeptUnread; ++n)
+    if (Settings::HasKey(key(n)) && Settings::GetString(key(n)) == text) return;  // kept at an earlier start
+  int slot = 1;
+  while (slot <= PlayerUtils::kKeptUnread && Settings::HasKey(key(slot))) ++slot;
+  if (slot > PlayerUtils::kKeptUnread) {
+    for (int n = 1; n < PlayerUtils::kKeptUnread; ++n) Settings::SetString(key(n), Settings::GetString(key(n + 1)));
+    slot = PlayerUtils::kKeptUnread;
+  }
+  Settings::SetString(key(slot), text);
+  Log::Error("progress: the stored text as it was is kept under " + key(slot));
+}
+
 }  // namespace
 
 void PlayerUtils::Save(const PlayerList& Maps) {
@@ -50,50 +81,63 @@ void PlayerUtils::Save(const PlayerList& Maps) {
 }
 
 PlayerList PlayerUtils::Load() {
-  dataSplit = SplitKeepEmpty(Settings::GetString(KEY_DATA, ""));
-  const int parts = static_cast<int>(dataSplit.size());
+  const std::string text = Settings::GetString(KEY_DATA, "");
+  dataSplit = SplitKeepEmpty(text);
+  const int parts = static_cast<int>(std::min<size_t>(dataSplit.size(), 4 * kLevels + 1));
   const int n = (parts - 1) / 4;
   auto part = [&](int idx) -> const std::string* { return idx < parts ? &dataSplit[idx] : nullptr; };
 
+  Mends mends;
   PlayerList list;
   list.reserve(kLevels);
-  int current = 0;  // the statics change only once the whole text has read
+  int current = 0;
   for (int i = 0; i < kLevels; ++i) {
     p = std::make_shared<Player>();
     p->Level(i + 1);
     p->Name = std::to_string(i + 1);
 
-    if (i > 0 && list[i - 1]->Stars >= 1) {
+    // Level 1 has nothing before it to open it, so it is never locked.
+    if (i == 0 || list[i - 1]->Stars >= 1) {
       p->Locked = false;
     } else if (const std::string* s = part(4 * i); i <= n && s && !s->empty()) {
       auto b = ReadBool(*s);
-      if (!b) {
-        Log::Error("progress: level " + std::to_string(i + 1) + " lock flag \"" + *s + "\" does not read");
-        return {};
-      }
-      p->Locked = *b;
+      if (!b) mends.Note(i + 1, "lock flag", *s, "does not read; locked");
+      p->Locked = b.value_or(true);
     } else {
       p->Locked = true;
     }
 
+    static constexpr const char* kNames[3] = {"stars", "best score", "background"};
     int* targets[3] = {&p->Stars, &p->HightScore, &p->Background};
     const int defaults[3] = {0, 0, 2};
     for (int f = 0; f < 3; ++f) {
       const std::string* s = part(4 * i + 1 + f);
-      if (i < n && s && !s->empty()) {
-        auto v = ReadInt(*s);
-        if (!v) {
-          Log::Error("progress: level " + std::to_string(i + 1) + " field \"" + *s + "\" does not read");
-          return {};
-        }
-        *targets[f] = *v;
-      } else {
-        *targets[f] = defaults[f];
+      *targets[f] = defaults[f];
+      if (!(i < n && s && !s->empty())) continue;
+      auto v = ReadInt(*s);
+      if (!v) {
+        mends.Note(i + 1, kNames[f], *s, "does not read; " + std::to_string(defaults[f]));
+        continue;
       }
+      *targets[f] = *v;
+    }
+    if (p->Stars < 0 || p->Stars > kMaxStars) {
+      mends.Note(i + 1, "stars", std::to_string(p->Stars), "out of range");
+      p->Stars = std::clamp(p->Stars, 0, kMaxStars);
+    }
+    if (p->HightScore < 0) {
+      mends.Note(i + 1, "best score", std::to_string(p->HightScore), "below 0");
+      p->HightScore = 0;
     }
 
     if (!p->Locked && p->Stars == 0) current = p->Level();
     list.push_back(p);
+  }
+  if (mends.count > 0) {
+    if (mends.count > kLoggedFields)
+      Log::Error("progress: " + std::to_string(mends.count - kLoggedFields) + " more fields mended");
+    // The next save writes the mended list over "DATA"; the text as it was must outlive it.
+    KeepUnread(text);
   }
   if (current != 0) {
     DataLoader::m_iLastLevelOffline = current;
@@ -102,4 +146,18 @@ PlayerList PlayerUtils::Load() {
   if (DataLoader::m_iLastLevelOffline == 0) DataLoader::m_iLastLevelOffline = kLevels;
   if (DataLoader::m_iCurrentLevel == 0) DataLoader::m_iCurrentLevel = kLevels;
   return list;
+}
+
+bool PlayerUtils::ReadsWhole(const std::string& text) {
+  const std::vector<std::string> parts = SplitKeepEmpty(text);
+  const size_t records = (parts.size() - 1) / 4;
+  if (records < 1 || records > kLevels || parts.size() != 4 * records + 1 || !parts.back().empty()) return false;
+  for (size_t r = 0; r < records; ++r) {
+    auto stars = ReadInt(parts[4 * r + 1]);
+    auto best = ReadInt(parts[4 * r + 2]);
+    if (!ReadBool(parts[4 * r]) || !stars || *stars < 0 || *stars > kMaxStars || !best || *best < 0 ||
+        !ReadInt(parts[4 * r + 3]))
+      return false;
+  }
+  return true;
 }

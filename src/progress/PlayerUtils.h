@@ -10,6 +10,9 @@ class PlayerUtils {
  public:
   /// The settings key of the stored progress.
   inline static const std::string KEY_DATA = "DATA";
+  /// A stored text that did not read whole is kept under KEY_UNREAD + "1" … "5" (1 oldest).
+  inline static const std::string KEY_UNREAD = "DATA_UNREAD_";
+  static constexpr int kKeptUnread = 5;
   /// The text being written.
   std::string data;
   /// The text being read, split at commas.
@@ -19,8 +22,13 @@ class PlayerUtils {
 
   /// Appends every record's text form to `data` and stores it under "DATA".
   void Save(const PlayerList& Maps);
-  /// Reads "DATA" into a new list of 5000 records (a star opens the next level) and sets the
-  /// map's current level. A stored field that does not read gives an empty list and leaves the
-  /// current level as it was.
+  /// Reads "DATA" record by record into a new list of 5000 records (a star opens the next
+  /// level, level 1 is always open) and sets the map's current level. A field that does not
+  /// read takes its default, stars and scores out of range are clamped; each is logged, and
+  /// the stored text is first kept under a KEY_UNREAD key so a later save cannot lose it.
   PlayerList Load();
+
+  /// True when text is one whole, well-formed progress list (1 … 5000 records, every field
+  /// reads and is in range): the check before an outside copy may replace "DATA".
+  static bool ReadsWhole(const std::string& text);
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/backend/headless/Harness.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/store/Settings.h"
 #include "progress/DataLoader.h"
@@ -19,13 +20,45 @@ class ProgressStore : public ::testing::Test {
     DataLoader::m_iCurrentLevel = 0;
     DataLoader::m_iLastLevelOffline = 0;
     DataLoader::MyData.clear();
+    Log::SetListener([this](Log::Level level, std::string_view text) {
+      if (level == Log::Level::Error) errors.emplace_back(text);
+    });
   }
+  void TearDown() override { Log::SetListener(nullptr); }
   PlayerList LoadFrom(const std::string& data) {
     Settings::SetString("DATA", data);
+    errors.clear();
     return PlayerUtils().Load();
   }
+  bool Logged(const std::string& part) const {
+    for (const std::string& line : errors)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
   Harness h;
+  std::vector<std::string> errors;
 };
+
+// Forty records, levels 1 … 37 won with 1 … 3 stars and a best score each; 38 open.
+std::string WonProgress() {
+  std::string s;
+  for (int level = 1; level <= 40; ++level) {
+    Player p;
+    p.Locked = level > 38;
+    p.Stars = level <= 37 ? 1 + level % 3 : 0;
+    p.HightScore = level <= 37 ? 1000 * level : 0;
+    p.Background = level % 4;
+    s += p.ToSaveString();
+  }
+  return s;
+}
+
+// The text with field f (0 lock, 1 stars, 2 best, 3 background) of level replaced.
+std::string WithField(const std::string& text, int level, int f, const std::string& value) {
+  size_t at = 0;
+  for (int commas = 0; commas < 4 * (level - 1) + f; ++commas) at = text.find(',', at) + 1;
+  return text.substr(0, at) + value + text.substr(text.find(',', at));
+}
 
 int Commas(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), ',')); }
 
@@ -99,35 +132,120 @@ TEST_F(ProgressStore, AStarOpensTheNextLevelWhateverItsStoredFlag) {
   EXPECT_EQ(DataLoader::m_iCurrentLevel, 8);
 }
 
-TEST_F(ProgressStore, EmptyStringGivesLockedRecordsWithBackgroundTwo) {
+TEST_F(ProgressStore, EmptyStringGivesLockedRecordsWithBackgroundTwoButLevelOneOpen) {
   PlayerList list = LoadFrom("");
   ASSERT_EQ(list.size(), 5000u);
+  EXPECT_FALSE(list[0]->Locked);
+  for (int i = 1; i < 5000; ++i) ASSERT_TRUE(list[i]->Locked) << "level " << i + 1;
   for (const auto& p : list) {
-    ASSERT_TRUE(p->Locked);
     ASSERT_EQ(p->Background, 2);
     ASSERT_EQ(p->HightScore, 0);
   }
-  EXPECT_EQ(DataLoader::m_iCurrentLevel, 5000);
-  // An earlier load of the run is not undone by an empty one.
-  LoadFrom(DataLoader::datadefaut);
-  LoadFrom("");
+  EXPECT_EQ(DataLoader::m_iCurrentLevel, 1);
+  EXPECT_TRUE(errors.empty());
+  // Nothing opens level 1 but itself, so a stored "True" cannot lock the player out.
+  EXPECT_FALSE(LoadFrom("True,0,0,1,")[0]->Locked);
   EXPECT_EQ(DataLoader::m_iCurrentLevel, 1);
 }
 
-TEST_F(ProgressStore, AFieldThatDoesNotReadFailsTheWholeLoad) {
-  LoadFrom(DataLoader::datadefaut);
-  ASSERT_EQ(DataLoader::m_iCurrentLevel, 1);
-  std::string good = "False,3,900,1,False,0,0,0,";
-  for (std::string bad : {"False,0,900,1,Maybe,0,0,0,", "False,x,900,1,", "False,3,9e2,1,", "False,3,900,one,",
-                          "False,3,900,1,False,0,0,2.5,"}) {
-    PlayerList list = LoadFrom(bad);
-    EXPECT_TRUE(list.empty()) << bad;
-    EXPECT_EQ(DataLoader::m_iCurrentLevel, 1) << bad;
+TEST_F(ProgressStore, AFieldThatDoesNotReadTakesItsDefaultAndEveryOtherRecordKeepsItsValues) {
+  const std::string good = WonProgress();
+  const PlayerList want = LoadFrom(good);
+  ASSERT_TRUE(errors.empty());
+  struct Case { int level, field; std::string text; };
+  for (const Case& c : {Case{12, 2, "99999999999"}, Case{12, 1, " 3"}, Case{5, 1, "x"}, Case{20, 2, "9e2"},
+                        Case{30, 3, "one"}, Case{30, 3, "2.5"}, Case{40, 0, "Maybe"}, Case{37, 2, ""},
+                        Case{1, 1, "3\n"}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + " field " + std::to_string(c.field) + " \"" + c.text + "\"");
+    PlayerList list = LoadFrom(WithField(good, c.level, c.field, c.text));
+    ASSERT_EQ(list.size(), 5000u);
+    for (int i = 0; i < 40; ++i) {
+      const Player& got = *list[i];
+      const Player& was = *want[i];
+      const bool hit = i + 1 == c.level;
+      EXPECT_EQ(got.Stars, hit && c.field == 1 ? 0 : was.Stars) << "level " << i + 1;
+      EXPECT_EQ(got.HightScore, hit && c.field == 2 ? 0 : was.HightScore) << "level " << i + 1;
+      EXPECT_EQ(got.Background, hit && c.field == 3 ? 2 : was.Background) << "level " << i + 1;
+      // Level 40 follows an unwon level, so its own flag counts: unreadable reads as locked.
+      EXPECT_EQ(got.Locked, hit && c.field == 0 ? true : was.Locked) << "level " << i + 1;
+    }
+    if (c.text.empty()) {
+      EXPECT_TRUE(errors.empty());  // an empty field is the written default, not a fault
+    } else {
+      EXPECT_TRUE(Logged("level " + std::to_string(c.level) + " ")) << (errors.empty() ? "" : errors[0]);
+    }
   }
-  EXPECT_EQ(LoadFrom(good).size(), 5000u);
-  EXPECT_EQ(DataLoader::m_iCurrentLevel, 2);
-  // A flag the star rule overrides is never read, so it cannot fail the load.
-  EXPECT_EQ(LoadFrom("False,3,900,1,Maybe,0,0,0,").size(), 5000u);
+}
+
+TEST_F(ProgressStore, OutOfRangeStarsAndScoresAreClampedAndLogged) {
+  struct Case { int field; std::string text; int want; };
+  for (const Case& c : {Case{1, "4", 3}, Case{1, "-1", 0}, Case{1, "2147483647", 3}, Case{1, "-2147483648", 0},
+                        Case{2, "-5", 0}, Case{2, "2147483647", 2147483647}, Case{1, "3", 3}}) {
+    SCOPED_TRACE(c.text);
+    PlayerList list = LoadFrom(WithField(WonProgress(), 3, c.field, c.text));
+    EXPECT_EQ(c.field == 1 ? list[2]->Stars : list[2]->HightScore, c.want);
+    const bool inRange = c.text == "3" || (c.text == "2147483647" && c.field == 2);
+    EXPECT_EQ(Logged("level 3 "), !inRange);
+  }
+  // Two records of 2147483647 stars cannot overflow a sum of the list's stars.
+  std::string big = "False,2147483647,0,0,False,2147483647,0,0,";
+  long long sum = 0;
+  for (const auto& p : LoadFrom(big)) sum += p->Stars;
+  EXPECT_EQ(sum, 6);
+}
+
+TEST_F(ProgressStore, TheTextThatDidNotReadIsKeptBeforeAWinOverwritesIt) {
+  const std::string bad = WithField(WonProgress(), 12, 2, "99999999999");
+  std::filesystem::path dir = h.dataDir() / "kept";
+  std::filesystem::create_directories(dir);
+  Settings::Open(dir);
+  Settings::SetInt(DataLoader::KEY_FRISTTIME, 1);
+  Settings::SetString("DATA", bad);
+  DataLoader::LoadLevelList();
+  ASSERT_EQ(DataLoader::MyData.size(), 5000u);
+  EXPECT_EQ(DataLoader::MyData[36]->Stars, 2);  // 37 won levels are still won
+  EXPECT_EQ(DataLoader::m_iCurrentLevel, 38);
+  // Two wins later (both store generations rewritten), and a restart.
+  DataLoader::MyData[37]->Stars = 1;
+  PlayerUtils().Save(DataLoader::MyData);
+  ASSERT_TRUE(Settings::Save());
+  PlayerUtils().Save(DataLoader::MyData);
+  ASSERT_TRUE(Settings::Save());
+  Settings::Close();
+  Settings::Open(dir);
+  EXPECT_EQ(Settings::GetString(PlayerUtils::KEY_UNREAD + "1"), bad);
+  EXPECT_TRUE(PlayerUtils::ReadsWhole(Settings::GetString("DATA")));
+  DataLoader::LoadLevelList();
+  EXPECT_EQ(DataLoader::MyData[37]->Stars, 1);
+  EXPECT_FALSE(Settings::HasKey(PlayerUtils::KEY_UNREAD + "2"));  // the mended text reads whole
+  Settings::Close();
+}
+
+TEST_F(ProgressStore, KeptTextsAreBoundedTheOldestGoingFirstAndNeverKeptTwice) {
+  auto bad = [](int n) { return WithField(WonProgress(), n, 1, "bad" + std::to_string(n)); };
+  for (int n = 1; n <= 7; ++n) {
+    LoadFrom(bad(n));
+    LoadFrom(bad(n));  // the same text at the next start is already kept
+  }
+  for (int slot = 1; slot <= PlayerUtils::kKeptUnread; ++slot)
+    EXPECT_EQ(Settings::GetString(PlayerUtils::KEY_UNREAD + std::to_string(slot)), bad(slot + 2)) << slot;
+  EXPECT_FALSE(Settings::HasKey(PlayerUtils::KEY_UNREAD + std::to_string(PlayerUtils::kKeptUnread + 1)));
+}
+
+TEST_F(ProgressStore, ReadsWholeAcceptsOnlyAWholeWellFormedList) {
+  PlayerList list = LoadFrom(DataLoader::datadefaut);
+  PlayerUtils saver;
+  saver.Save(list);
+  std::string tooMany;
+  for (int i = 0; i < 5001; ++i) tooMany += "False,0,0,0,";
+  struct Case { std::string text; bool whole; };
+  for (const Case& c : {Case{DataLoader::datadefaut, true}, Case{saver.data, true}, Case{WonProgress(), true},
+                        Case{"False,3,85200,0,", true}, Case{"", false}, Case{"garbage,", false},
+                        Case{"False,0,0,0", false}, Case{"False,0,0,0,True", false}, Case{"False,0,,0,", false},
+                        Case{"False,4,0,0,", false}, Case{"False,0,-1,0,", false}, Case{"Maybe,0,0,0,", false},
+                        Case{"False,0,99999999999,0,", false}, Case{tooMany, false}}) {
+    EXPECT_EQ(PlayerUtils::ReadsWhole(c.text), c.whole) << c.text.substr(0, 40);
+  }
 }
 
 TEST_F(ProgressStore, RoundTripKeepsEveryFieldAndTheOpeningRule) {
@@ -146,7 +264,7 @@ TEST_F(ProgressStore, RoundTripKeepsEveryFieldAndTheOpeningRule) {
     ASSERT_EQ(back[i]->Stars, list[i]->Stars) << i;
     ASSERT_EQ(back[i]->HightScore, list[i]->HightScore) << i;
     ASSERT_EQ(back[i]->Background, list[i]->Background) << i;
-    bool opened = i > 0 && list[i - 1]->Stars >= 1;
+    bool opened = i == 0 || list[i - 1]->Stars >= 1;
     ASSERT_EQ(back[i]->Locked, opened ? false : list[i]->Locked) << i;
   }
   PlayerUtils again;
@@ -175,15 +293,6 @@ TEST_F(ProgressStore, FirstRunStoresTheBuiltInProgressOnce) {
   DataLoader::LoadLevelList();  // not a first run any more: the stored progress stays
   EXPECT_EQ(DataLoader::MyData[0]->Stars, 2);
   EXPECT_FALSE(DataLoader::MyData[1]->Locked);
-}
-
-TEST_F(ProgressStore, UnreadableStoredProgressPlaysOnWithoutBeingOverwritten) {
-  Settings::SetInt("one", 1);
-  Settings::SetString("DATA", "garbage,");
-  DataLoader::LoadLevelList();
-  ASSERT_EQ(DataLoader::MyData.size(), 5000u);
-  EXPECT_FALSE(DataLoader::MyData[0]->Locked);
-  EXPECT_EQ(Settings::GetString("DATA"), "garbage,");
 }
 
 TEST(ProgressRestart, DataAndKeysSurviveARestart) {
