@@ -1,10 +1,19 @@
 #pragma once
-// The world map's level list and current level, kept for the whole run. The map's button
-// building belongs to the world-map scene.
+// The world map's builder: loads the progress, makes the world's 500 level buttons a few per
+// frame behind the loading bar, then moves the marker and opens the level popup as the way the
+// map was entered asks. The level list and current level live on for the whole run.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 #include "progress/Player.h"
+
+class Image;
+class InputBlocker;
 
 class DataLoader : public Component {
  public:
@@ -26,10 +35,61 @@ class DataLoader : public Component {
   /// The built-in progress of a first run: 2000 records, 22001 characters.
   static const std::string datadefaut;
 
+  /// One level button (carries a Map component, children: body, number, three stars).
+  Template map;
+  /// One piece of the path between two neighbouring buttons (stretched along x).
+  Template pathPiece;
+  /// Parent of every button, and of the path pieces.
+  Ref<GameObject> mapParent;
+  Ref<GameObject> pathParent;
+  /// The button of level n at index n − 1; only this world's 500 are filled.
+  std::vector<Ref<GameObject>> listmap;
+  /// Every level's button position, map units.
+  std::vector<Vector2> mappos;
+  /// The loading bar; its grandparent is the loading panel.
+  Ref<Image> processbar;
+  /// While it blocks, the map's UI takes no touch.
+  Ref<InputBlocker> fade;
+  /// [0] locked, [1] open, [2] won, [3] earned star, [4] empty star.
+  std::array<std::string, 5> MapSprite = {"map_button_locked", "map_button_open", "map_button_won", "ui_star_full",
+                                          "ui_star_empty"};
+  /// Build step reached (5: buttons made, taps open); read by tests and the simulator.
+  int buildStep = 0;
+
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
   /// Stores the built-in progress on a first run, then loads the list into MyData (see
   /// PlayerUtils::Load for a stored text that does not read whole).
   static void LoadLevelList();
+
+  /// The build sequence.
+  Routine MapButtonDrawer();
+  /// Fills `mappos` from the position table.
+  void MapPosD();
+  /// Makes the button of level index + 1 at `pos`.
+  void insmap(Vector3 pos, int index);
+  /// Marker to level `iLevelMovePoint`'s button over STARMOVE_TIME.
+  void StarPointMove(int iLevelMovePoint);
+  /// Marker to a point over STARMOVE_TIME.
+  void StarPointMove_FirstEnd(Vector3 v3End);
+  /// The current world's first and last level (world 1's in any other scene).
+  static int getMinLevelOfWorld();
+  static int getMaxLevelOfWorld();
+  /// Whether the current level lies in the world of scene `strName`.
+  static bool isCurrentLevelInNextWorld(const std::string& strName);
+  /// Reloads the progress and refreshes every button of this world (a cloud load).
+  void ReloadMapInfor();
+  /// The button of level n, or nullptr.
+  GameObject* ButtonOf(int level) const;
+
+ private:
+  Routine stopanimation();
+  void MoveMarker(Vector3 to);
+  void OpenPopup(int level);
+  void StoreLastPos(Vector2 p);
+  void PlayMarkerAnimation();
+  void BlockInput(bool on);
+  RoutineHandle markerAnim_;
 };

@@ -44,5 +44,5 @@ void PreparePlay(int level, bool classic) {
 void RegisterGameScenes() {
   SceneManager::Register("PlayScene", BuildPlayScene);
   SceneManager::Register("HomeScene", BuildHomeScene);
-  SceneManager::Register("MapScene", BuildMapScene);
+  RegisterWorldMaps();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Registers every scene of the game by name.
 
-/// "PlayScene", "HomeScene", "MapScene" (and the other world maps as they come).
+/// "PlayScene", "HomeScene" and the ten world maps.
 void RegisterGameScenes();
 
 /// The controllers that survive scene loads (sound, music, navigation, ads, configuration),

@@ -1,12 +1,14 @@
 #include "shell/ButtonActionController.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/Image.h"
 #include "progress/CameraMovement.h"
 #include "progress/PLayerInfo.h"
+#include "progress/Worlds.h"
 #include "shell/SoundController.h"
 
 namespace {
@@ -55,9 +57,15 @@ Routine ButtonActionController::GotoScreen(std::string screen) {
 
 void ButtonActionController::SelectMap(int mode) {
   ClickSound();
-  if (mode == 1)
-    SceneManager::LoadScene(Settings::GetString("CUR_MAP_SCENE", "MapScene"));
-  else
+  if (mode == 1) {
+    std::string scene = Settings::GetString("CUR_MAP_SCENE", "MapScene");
+    // Only a world map may come from the store; anything else opens world 1.
+    if (Worlds::OfScene(scene) == 0 || !SceneManager::Exists(scene)) {
+      Log::Warn("navigation: stored CUR_MAP_SCENE \"" + scene + "\" is no world map; opening MapScene");
+      scene = "MapScene";
+    }
+    SceneManager::LoadScene(scene);
+  } else
     HomeScene();
   CameraMovement::StarPointMoveIndex = -1;
 }

@@ -13,6 +13,7 @@
 #include "platform/render/PointerSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
 
 namespace {
 
@@ -445,3 +446,38 @@ TEST(SortingLayers, UnknownNamesDrawAsDefault) {
 }
 
 }  // namespace
+
+// World text: centred on its object at its height in pixels, sorted with sprites, culled.
+TEST(WorldText, DrawnCentredAtItsHeightAndCulledOffScreen) {
+  Harness h({.width = 500, .height = 1000});
+  GameObject* cam = GameObject::Create("Cam");
+  cam->tag = "MainCamera";
+  cam->transform.localPosition = {0.f, 0.f, -10.f};
+  cam->AddComponent<Camera>()->orthographicSize = 5.f;  // 100 px a unit
+  struct Case { const char* name; Vector3 at; float height; bool drawn; };
+  const Case cases[] = {
+      {"Centre", {0.f, 0.f, 0.f}, 0.3f, true},
+      {"Right", {2.f, 1.f, 0.f}, 0.5f, true},
+      {"Above", {0.f, 9.f, 0.f}, 0.3f, false},
+  };
+  for (const Case& c : cases) {
+    GameObject* o = GameObject::Create(c.name);
+    o->transform.localPosition = c.at;
+    auto* t = o->AddComponent<TextRenderer>();
+    t->text = "37";
+    t->height = c.height;
+  }
+  h.Step(1);
+  for (const Case& c : cases) {
+    const DrawCommand* found = nullptr;
+    for (const DrawCommand& d : Renderer::DrawList())
+      if (d.object == c.name) found = &d;
+    ASSERT_EQ(found != nullptr, c.drawn) << c.name;
+    if (!found) continue;
+    EXPECT_EQ(found->kind, DrawCommand::Kind::Text);
+    EXPECT_EQ(found->text, "37");
+    EXPECT_EQ(found->fontPx, static_cast<int>(std::lround(c.height * 100.f)));
+    EXPECT_NEAR(found->x + found->w * 0.5f, 250.f + c.at.x * 100.f, 0.5f);
+    EXPECT_NEAR(found->y + found->h * 0.5f, 500.f - c.at.y * 100.f, 0.5f);
+  }
+}

@@ -88,6 +88,13 @@ TEST_F(Navigation, SelectMapGoesToTheLastMapOrHome) {
   Settings::SetString("CUR_MAP_SCENE", "MapScene_World3");
   EXPECT_EQ(FramesUntilAfter([] { ButtonActionController::Click->SelectMap(1); }, "MapScene_World3"), 1);
 
+  // A stored name that is no world map opens world 1.
+  for (const char* bad : {"NoSuchScene", "PlayScene", "MapScene_World11", ""}) {
+    Settings::SetString("CUR_MAP_SCENE", bad);
+    h.LoadScene("Start");
+    EXPECT_EQ(FramesUntilAfter([] { ButtonActionController::Click->SelectMap(1); }, "MapScene"), 1) << bad;
+  }
+
   CameraMovement::StarPointMoveIndex = 17;
   EXPECT_EQ(FramesUntilAfter([] { ButtonActionController::Click->SelectMap(0); }, "HomeScene"), 1);
   EXPECT_EQ(Time::timeScale, 1.f);

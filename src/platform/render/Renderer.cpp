@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/PointerSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
 
 namespace Renderer {
 
@@ -93,6 +94,30 @@ void AddSprite(const SpriteRenderer& sr, const GameObject& obj, const Affine& m,
   Queue(std::move(cmd), SortingLayerIndex(sr.sortingLayer), sr.sortingOrder, wc.z);
 }
 
+void AddWorldText(const TextRenderer& tr, const GameObject& obj, const Affine& m, const Camera& cam) {
+  Vector3 wc = m.Apply({0.f, 0.f, 0.f});
+  float scale = std::sqrt(m.c * m.c + m.d * m.d);
+  int px = static_cast<int>(std::lround(tr.height * scale * cam.pixelsPerUnit()));
+  if (px <= 0) return;
+  Vector2 size = MeasureText(tr.text, px, tr.bold);
+  Vector3 sc = cam.WorldToScreenPoint(wc);
+  float cx = sc.x, cy = static_cast<float>(Screen::height) - sc.y;
+  if (cx + size.x < 0.f || cy + size.y < 0.f || cx - size.x > Screen::width || cy - size.y > Screen::height) return;
+  DrawCommand cmd;
+  cmd.kind = DrawCommand::Kind::Text;
+  cmd.text = tr.text;
+  cmd.object = obj.name;
+  cmd.x = cx - size.x * 0.5f;
+  cmd.y = cy - size.y * 0.5f;
+  cmd.w = size.x;
+  cmd.h = size.y;
+  cmd.color = tr.color;
+  cmd.fontPx = px;
+  cmd.bold = tr.bold;
+  cmd.layer = tr.sortingLayer;
+  Queue(std::move(cmd), SortingLayerIndex(tr.sortingLayer), tr.sortingOrder, wc.z);
+}
+
 void Walk(GameObject* obj, const Affine& parent, const Camera& cam) {
   if (!obj->activeInHierarchy() || obj->destroyPending()) return;
   Affine m = parent.Then(obj->transform);
@@ -100,6 +125,9 @@ void Walk(GameObject* obj, const Affine& parent, const Camera& cam) {
     auto* sr = dynamic_cast<SpriteRenderer*>(c.get());
     if (sr && sr->enabled() && !sr->destroyPending_ && !sr->sprite.empty() && sr->color.a > 0.f)
       AddSprite(*sr, *obj, m, cam);
+    else if (auto* tr = c->type_ == &typeid(TextRenderer) ? static_cast<TextRenderer*>(c.get()) : nullptr;
+             tr && tr->enabled() && !tr->destroyPending_ && !tr->text.empty() && tr->color.a > 0.f)
+      AddWorldText(*tr, *obj, m, cam);
   }
   for (size_t i = 0; i < obj->children_.size(); ++i) Walk(obj->children_[i].get(), m, cam);
 }

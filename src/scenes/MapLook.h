@@ -1,0 +1,19 @@
+#pragma once
+// The look of each world map: its art, colours and name.
+#include <array>
+#include <string>
+
+#include "platform/engine/Math.h"
+
+struct MapLook {
+  std::string title;
+  std::string ground;               ///< background tile, repeats upwards
+  std::array<std::string, 2> decor; ///< the two decoration layers
+  std::string path;                 ///< the band joining the buttons
+  Color sky;                        ///< clear colour beyond the tiles
+  Color number;                     ///< level numbers on the buttons
+  float tileWidth = 14.f, tileHeight = 23.3f;
+};
+
+/// World 1 … 10.
+MapLook MapLookOf(int w);
