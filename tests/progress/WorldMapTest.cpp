@@ -299,7 +299,7 @@ TEST_F(WorldMap, DamagedStoredValuesGiveAUsableMap) {
   }
 }
 
-TEST_F(WorldMap, UnreadableProgressPlaysOnFromTheBuiltInOneAndKeepsTheStoredText) {
+TEST_F(WorldMap, UnreadableProgressGivesAUsableMapAndKeepsTheStoredText) {
   Returning("False,x,0,0,");
   ASSERT_TRUE(Build("MapScene"));
   EXPECT_EQ(Settings::GetString("DATA", ""), "False,x,0,0,");
@@ -496,7 +496,9 @@ TEST(MapPositions, DamagedTablesFallBackWorldByWorld) {
         // Inside the band the camera shows, climbing.
         ASSERT_LE(std::fabs(pos[l - 1].x), 2.3f);
         ASSERT_LT(pos[l - 1].y, Worlds::kLimitCamera[w - 1]);
-        if (l > Worlds::FirstLevel(w)) ASSERT_GT(pos[l - 1].y, pos[l - 2].y);
+        if (l > Worlds::FirstLevel(w)) {
+          ASSERT_GT(pos[l - 1].y, pos[l - 2].y);
+        }
       }
   }
 }
