@@ -47,6 +47,7 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
   t->color = color;
   t->bold = bold;
   t->shadow = true;
+  t->bestFit = true;  // a longer translation shrinks instead of spilling out
   return t;
 }
 

@@ -78,11 +78,18 @@ void EmitImage(const Image& im, const GameObject& obj, const ScreenBox& box, boo
 
 void EmitText(const Text& tx, const GameObject& obj, const ScreenBox& b, bool clipped, const Rect& clip, const Target& t) {
   if (tx.text.empty() || tx.color.a <= 0.f) return;
-  const int px = static_cast<int>(std::lround(static_cast<float>(tx.fontSize) * b.pxPerUnit));
+  int px = static_cast<int>(std::lround(static_cast<float>(tx.fontSize) * b.pxPerUnit));
   if (px < 1) return;
   DrawCommand cmd;
   cmd.kind = DrawCommand::Kind::Text;
-  cmd.text = tx.text;
+  if (tx.wrap || tx.bestFit) {
+    const int minPx = std::max(1, static_cast<int>(std::lround(static_cast<float>(tx.minFontSize) * b.pxPerUnit)));
+    Text::Fitted f = tx.FitTo(b.w, b.h, px, minPx);
+    cmd.text = std::move(f.text);
+    px = f.px;
+  } else {
+    cmd.text = tx.text;
+  }
   cmd.object = obj.name;
   cmd.fontPx = px;
   cmd.bold = tx.bold;

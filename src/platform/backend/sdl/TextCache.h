@@ -1,10 +1,13 @@
 #pragma once
-// Text through SDL2_ttf with DejaVu Sans: fonts opened once per pixel size, rendered strings
-// kept as white textures (tinted when drawn) in a bounded least-recently-used cache.
+// Text through SDL2_ttf: DejaVu Sans, and for scripts it lacks (Chinese, Japanese, Korean,
+// Thai) the first installed font that has them; fonts opened once per face and pixel size,
+// rendered strings kept as white textures (tinted when drawn) in a bounded least-recently-used
+// cache.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 
@@ -36,11 +39,15 @@ class TextCache {
 
   /// Where DejaVu Sans (regular or bold) is installed, or "" when missing.
   static std::string FontPath(bool bold);
+  /// Where face `face` is installed: 0 DejaVu Sans, 1 the CJK font, 2 the Thai font.
+  static std::string FacePath(int face, bool bold);
+  /// The face that has every character of `text` (0 when DejaVu does or none does).
+  int FaceFor(const std::string& text, int px, bool bold);
 
  private:
-  TTF_Font* Font(int px, bool bold);
+  TTF_Font* Font(int px, bool bold, int face = 0);
   SDL_Renderer* renderer_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
   LruCache<std::string, Rendered> cache_;
   bool warned_ = false;
 };
