@@ -12,6 +12,7 @@
 #include "scenes/MapScene.h"
 #include "scenes/PlayScene.h"
 #include "services/GameConfigAds.h"
+#include "services/LanguageHelp.h"
 #include "shell/ButtonActionController.h"
 #include "shell/MusicController.h"
 #include "shell/SoundController.h"
@@ -19,6 +20,8 @@
 void AddPersistentControllers() {
   // The instances register themselves when they wake; a copy made before that removes itself.
   if (!GameConfigSetting::instance) GameObject::Create("GameConfigSetting")->AddComponent<GameConfigSetting>();
+  // After the configuration, whose rate texts it reads in the device language.
+  if (!LanguageHelp::Instance) GameObject::Create("LanguageHelp")->AddComponent<LanguageHelp>();
   if (!GameConfigAds::m_instance) GameObject::Create("GameConfigAds")->AddComponent<GameConfigAds>();
   if (!SoundController::Sound) GameObject::Create("SoundController")->AddComponent<SoundController>();
   if (!MusicController::Music) GameObject::Create("MusicController")->AddComponent<MusicController>();

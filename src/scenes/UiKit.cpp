@@ -67,8 +67,10 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
     Vector2 at = icon.empty() ? Vector2{0.f, 2.f} : Vector2{side * 0.3f, 2.f};
     // Capitals of the bold face run about 0.72 em wide; keep the word inside the plate.
     float room = size.x - 34.f - (icon.empty() ? 0.f : side * 0.6f);
-    float font = std::min(size.y * 0.36f, room / (0.72f * static_cast<float>(label.size())));
-    Label(obj, "Label", label, static_cast<int>(font), at, {size.x - 20.f, size.y}, kCream);
+    // Characters, not bytes: a translated label may be several bytes a character.
+    const auto chars = std::count_if(label.begin(), label.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    float font = std::min(size.y * 0.36f, room / (0.72f * static_cast<float>(chars)));
+    Label(obj, "Label", label, static_cast<int>(font), at, {room, size.y}, kCream);
   }
   return b;
 }

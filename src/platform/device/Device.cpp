@@ -62,9 +62,14 @@ std::string LanguageFromLocale(const std::string& locale) {
 
 std::string Language() {
   if (!g_language.empty()) return g_language;
+  // The first of these that is set decides, as it does for every program; "C" and "POSIX"
+  // name no language.
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(var);
-    if (v && *v && std::string(v) != "C" && std::string(v) != "POSIX") return LanguageFromLocale(v);
+    if (!v || !*v) continue;
+    std::string s(v);
+    if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) return "Unknown";
+    return LanguageFromLocale(s);
   }
   return "Unknown";
 }
