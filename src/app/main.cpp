@@ -155,13 +155,15 @@ int main(int argc, char** argv) {
   if (int code = Parse(argc, argv, args); code >= 0) return code;
 
   if (!args.dataDir.empty()) Paths::SetDataDir(args.dataDir);
-  Log::SetFile(Paths::DataDir() / "lustrane.log");
+  // Empty when refused (logged): then no log file either, and settings stay in memory.
+  const std::filesystem::path dataDir = Paths::DataDir();
+  if (!dataDir.empty()) Log::SetFile(dataDir / "lustrane.log");
   if (!args.resources.empty()) {
     auto path = Resources::DefaultSearchPath();
     path.insert(path.begin(), args.resources);
     Resources::SetSearchPath(path);
   }
-  Settings::Open(Paths::DataDir());
+  Settings::Open(dataDir);
   const uint64_t seed = args.haveSeed ? args.seed : std::random_device{}();
   Random::InitState(seed);
 

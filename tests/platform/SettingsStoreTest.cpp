@@ -20,9 +20,12 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/device/Paths.h"
 #include "platform/engine/Log.h"
 #include "platform/store/Settings.h"
 #include "platform/store/SettingsFile.h"
@@ -64,6 +67,8 @@ void ExpectHolds(const SettingsStore& store, const std::string& key, const Setti
   }
 }
 
+std::string Blob(int counter);
+
 // A fresh folder per test; warnings and errors are collected.
 class SettingsStoreTest : public ::testing::Test {
  protected:
@@ -95,6 +100,15 @@ class SettingsStoreTest : public ::testing::Test {
       if (entry.path().filename().string().find(SettingsFile::kBadSuffix) != std::string::npos)
         contents.insert(ReadBytes(entry.path()));
     return contents;
+  }
+
+  // Names of the scratch files of a write-out left in folder.
+  std::vector<std::string> Temps(const fs::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().find(SettingsFile::kTempSuffix) != std::string::npos)
+        names.push_back(entry.path().filename().string());
+    return names;
   }
 
   bool Logged(const std::string& part) const {
@@ -344,8 +358,9 @@ TEST_F(SettingsStoreTest, MissingNewestTakesThePreviousGeneration) {
 
 TEST_F(SettingsStoreTest, RefusedWriteIsReportedOnceKeptInMemoryAndRetried) {
   SettingsStore store(dir);
-  // The scratch name taken by a folder makes every write-out fail.
-  fs::create_directory(SettingsFile::WithSuffix(File(), SettingsFile::kTempSuffix));
+  // Folders with something in them at both names: neither rename of a write-out can succeed.
+  fs::create_directories(File() / "x");
+  fs::create_directories(Previous() / "x");
   store.SetInt("LASTLEVEL", 3);
   EXPECT_FALSE(store.Save());
   store.SetInt("LASTLEVEL", 4);
@@ -354,12 +369,185 @@ TEST_F(SettingsStoreTest, RefusedWriteIsReportedOnceKeptInMemoryAndRetried) {
   auto failedLine = [](const std::string& l) { return l.find("write-out failed") != std::string::npos; };
   EXPECT_EQ(std::count_if(problems.begin(), problems.end(), failedLine), 1);
   EXPECT_EQ(store.GetInt("LASTLEVEL"), 4);
-  EXPECT_FALSE(fs::exists(File()));
+  EXPECT_TRUE(Temps(dir).empty()) << "a failed write-out leaves its scratch file";
 
-  fs::remove(SettingsFile::WithSuffix(File(), SettingsFile::kTempSuffix));
+  fs::remove_all(File());
+  fs::remove_all(Previous());
   EXPECT_TRUE(store.Save());
   SettingsStore reader(dir);
   EXPECT_EQ(reader.GetInt("LASTLEVEL"), 4);
+}
+
+TEST_F(SettingsStoreTest, FilesOfTheWrongKindAreRefusedMovedAsideAndTheOtherGenerationLoads) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> plant;
+  };
+  const std::vector<Case> cases = {
+      {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"link to a whole settings file", [](const fs::path& p) {
+         const fs::path elsewhere = p.parent_path() / "elsewhere";
+         WriteBytes(elsewhere, SettingsFile::Encode({{"LASTLEVEL", 99}}));
+         fs::create_symlink(elsewhere, p);
+       }},
+      {"oversized", [](const fs::path& p) {
+         WriteBytes(p, SettingsFile::Encode({{"LASTLEVEL", 99}}));
+         fs::resize_file(p, SettingsFile::kMaxFileSize + 1);  // sparse: costs no disk
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (bool newest : {true, false}) {
+      SCOPED_TRACE(c.name + (newest ? " at the newest name" : " at the previous name"));
+      fs::path folder = dir / std::to_string(n++);
+      WriteTwoGenerations(folder);
+      const fs::path target = newest ? File(folder) : Previous(folder);
+      fs::remove(target);
+      c.plant(target);
+      problems.clear();
+      {
+        SettingsStore store(folder);
+        EXPECT_EQ(store.GetInt("LASTLEVEL"), newest ? 10 : 11);
+        EXPECT_TRUE(Logged("unreadable"));
+        store.SetInt("LASTLEVEL", 12);
+        EXPECT_TRUE(store.Save());
+      }
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File(folder))));
+      EXPECT_TRUE(fs::exists(fs::symlink_status(SettingsFile::WithSuffix(target, ".bad-1"))));
+      SettingsStore store(folder);
+      EXPECT_EQ(store.GetInt("LASTLEVEL"), 12);
+    }
+  }
+}
+
+TEST_F(SettingsStoreTest, PlantedLinksAreNeverWrittenThrough) {
+  const fs::path victim = dir / "victim";
+  const std::string precious = "the player's own file";
+  fs::path folder = dir / "data";
+  WriteTwoGenerations(folder);
+  WriteBytes(victim, precious);
+  // Where a write-out or the log opened files by fixed names.
+  for (const char* name : {"settings.dat.tmp", "settings.dat.1", "lustrane.log"}) {
+    fs::remove(folder / name);
+    fs::create_symlink(victim, folder / name);
+  }
+  {
+    SettingsStore store(folder);
+    store.SetString("DATA", std::string(5000, 'x'));
+    EXPECT_TRUE(store.Save());
+  }
+  Log::SetFile(folder / "lustrane.log");
+  Log::Warn("a line for the log");
+  Log::SetFile({});
+  EXPECT_EQ(ReadBytes(victim), precious);
+  EXPECT_TRUE(Logged("no log file"));
+  EXPECT_TRUE(Temps(folder).empty());
+}
+
+TEST_F(SettingsStoreTest, AFileSizeLimitIsAWriteFailureAndLeavesNoTempFile) {
+  WriteTwoGenerations(dir);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Codes: 0 the write failed cleanly, 3 it claimed success, 4 the value was lost.
+    rlimit limit{16 * 1024, 16 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Log::SetEcho(false);
+    SettingsStore store(dir);
+    store.SetString("DATA", Blob(1));
+    if (store.Save()) ::_exit(3);
+    ::_exit(store.GetString("DATA") == Blob(1) ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Temps(dir).empty()) << Temps(dir).front();
+  SettingsStore store(dir);
+  EXPECT_EQ(store.GetInt("LASTLEVEL"), 11);
+  EXPECT_EQ(store.GetString("DATA"), "b,");
+}
+
+TEST_F(SettingsStoreTest, MovedAsideFilesAreBoundedTheOldestGoingFirst) {
+  WriteTwoGenerations(dir);
+  for (int round = 1; round <= SettingsFile::kKeptBad + 3; ++round) {
+    WriteBytes(File(), "junk " + std::to_string(round));
+    SettingsStore store(dir);  // moves it aside, then closing writes a good newest file back
+    EXPECT_EQ(store.GetInt("LASTLEVEL"), 10);
+  }
+  std::multiset<std::string> want;
+  for (int round = 4; round <= SettingsFile::kKeptBad + 3; ++round) want.insert("junk " + std::to_string(round));
+  EXPECT_EQ(BadContents(dir), want);
+}
+
+TEST_F(SettingsStoreTest, JunkLeftAtTheNewestNameIsWrittenOverNotKeptAsThePrevious) {
+  WriteTwoGenerations(dir);
+  const std::string good = ReadBytes(Previous());
+  WriteBytes(File(), "junk that could not be moved aside");
+  std::string error;
+  ASSERT_TRUE(SettingsFile::WriteAtomically(File(), SettingsFile::Encode({{"LASTLEVEL", 12}}), error, false)) << error;
+  EXPECT_EQ(ReadBytes(Previous()), good);
+  SettingsStore store(dir);
+  EXPECT_EQ(store.GetInt("LASTLEVEL"), 12);
+}
+
+TEST_F(SettingsStoreTest, DataFolderIsThePlayersOwnOrRefused) {
+  struct Case {
+    std::string name;
+    std::function<fs::path()> make;  // sets the folder up, returns it ("" for the default)
+    bool usable;
+  };
+  const char* keep[] = {"HOME", "XDG_DATA_HOME", "LUSTRANE_DATA_DIR"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* k : keep) {
+    const char* v = std::getenv(k);
+    saved.emplace_back(k, v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  const std::vector<Case> cases = {
+      {"missing", [this] { return dir / "new" / "lustrane"; }, true},
+      {"open to others", [this] {
+         fs::create_directory(dir / "open");
+         ::chmod((dir / "open").c_str(), 0777);
+         return dir / "open";
+       }, true},
+      {"a file", [this] {
+         WriteBytes(dir / "file", "x");
+         return dir / "file";
+       }, false},
+      {"another user's", [this] {
+         if (::geteuid() != 0) return fs::path("/");
+         fs::create_directory(dir / "theirs");
+         EXPECT_EQ(::chown((dir / "theirs").c_str(), 65534, 65534), 0);
+         return dir / "theirs";
+       }, false},
+      {"HOME unset", [] {
+         for (const char* k : {"HOME", "XDG_DATA_HOME", "LUSTRANE_DATA_DIR"}) ::unsetenv(k);
+         return fs::path();
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    problems.clear();
+    const fs::path folder = c.make();
+    Paths::SetDataDir(folder);
+    const fs::path got = Paths::DataDir();
+    if (c.usable) {
+      EXPECT_EQ(got, folder);
+      struct stat st {};
+      ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+      EXPECT_TRUE(Paths::DataDirProblem().empty());
+    } else {
+      EXPECT_TRUE(got.empty()) << got;
+      EXPECT_TRUE(Logged("refused")) << Paths::DataDirProblem();
+    }
+  }
+  EXPECT_NE(Paths::DataDirProblem().find("HOME"), std::string::npos);
+  Paths::SetDataDir({});
+  for (const auto& [k, v] : saved)
+    if (v) ::setenv(k.c_str(), v->c_str(), 1);
 }
 
 TEST_F(SettingsStoreTest, FacadeKeepsValuesAcrossCloseAndOpen) {
@@ -438,15 +626,19 @@ std::string Blob(int counter) {
   ::_exit(1);
 }
 
+// Each round is bounded: the child must commit within 10 s and is then killed within 4 ms.
+constexpr int kKillRounds = 1000;
+
 TEST_F(SettingsStoreTest, KilledWriterAlwaysLeavesOneWholeGeneration) {
   void* memory =
       ::mmap(nullptr, sizeof(CrashShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(memory, MAP_FAILED);
   auto* shared = new (memory) CrashShared{};
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> killDelayUs(0, 15000);
+  // Mostly within the first write-outs, where a kill lands mid-write or between the renames.
+  std::uniform_int_distribution<int> killDelayUs(0, 4000);
   int lastLoaded = 0;
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < kKillRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     shared->attempted = -1;
     shared->committed = -1;
@@ -477,6 +669,7 @@ TEST_F(SettingsStoreTest, KilledWriterAlwaysLeavesOneWholeGeneration) {
   }
   EXPECT_EQ(shared->failures.load(), 0);
   EXPECT_TRUE(BadContents(dir).empty());
+  EXPECT_TRUE(Temps(dir).empty()) << "a killed write-out leaves its scratch file behind";
   // The only thing a kill may leave to report: the one between the two renames.
   for (const std::string& line : problems)
     EXPECT_NE(line.find("previous generation"), std::string::npos) << line;

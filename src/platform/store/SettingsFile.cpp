@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Layout, all numbers little-endian:
@@ -27,8 +29,8 @@ namespace {
 constexpr std::array<char, 8> kMagic = {'S', 'E', 'T', 'S', '\r', '\n', '\x1a', '\n'};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHeaderSize = 20;
-constexpr std::uint32_t kMaxPayload = 1u << 30;  // refuse absurd lengths before allocating
-constexpr int kMaxBadNames = 10000;
+constexpr std::uint32_t kMaxPayload = kMaxFileSize - kHeaderSize;  // refused before allocating
+constexpr int kTempAttempts = 100;
 
 enum Type : std::uint8_t { kInt = 1, kFloat = 2, kString = 3 };
 
@@ -106,6 +108,32 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Unique enough that a clash (and the retry O_EXCL forces) is rare.
+std::string FreshTag() {
+  static std::atomic<unsigned> counter{0};
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+         std::to_string(static_cast<unsigned long long>(now) % 1000000007ull);
+}
+
+// The numbers n of the "<file>.bad-<n>" names in use, lowest first.
+std::vector<long long> BadNumbers(const fs::path& file) {
+  std::vector<long long> numbers;
+  const std::string prefix = file.filename().string() + kBadSuffix;
+  std::error_code ec;
+  fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 15 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    numbers.push_back(std::stoll(digits));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
 }  // namespace
 
 std::string Encode(const Values& values) {
@@ -165,61 +193,119 @@ std::optional<Values> Decode(const std::string& bytes, std::string& error) {
 }
 
 ReadResult Read(const fs::path& file, Values& out, std::string& error) {
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(file, ec))) return ReadResult::Missing;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = std::string("cannot open: ") + std::strerror(errno);
+  // No links, and no waiting on a FIFO: its kind is checked once it is open.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    error = errno == ELOOP ? std::string("a link, not a file") : std::string("cannot open: ") + std::strerror(errno);
     return ReadResult::Unreadable;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "read error";
-    return ReadResult::Unreadable;
+  struct stat st {};
+  std::string bytes;
+  if (::fstat(fd, &st) != 0) {
+    error = std::string("cannot inspect: ") + std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+  } else if (st.st_size > static_cast<off_t>(kMaxFileSize)) {
+    error = "larger than " + std::to_string(kMaxFileSize) + " bytes";
+  } else {
+    // One byte more than its size tells a file that grows while it is read.
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = std::string("read error: ") + std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    if (error.empty() && got > static_cast<std::size_t>(st.st_size)) error = "changed while being read";
   }
+  ::close(fd);
+  if (!error.empty()) return ReadResult::Unreadable;
   std::optional<Values> values = Decode(bytes, error);
   if (!values) return ReadResult::Unreadable;
   out = std::move(*values);
   return ReadResult::Ok;
 }
 
-bool WriteAtomically(const fs::path& file, const std::string& bytes, std::string& error) {
-  fs::path temp = WithSuffix(file, kTempSuffix);
+bool WriteAtomically(const fs::path& file, const std::string& bytes, std::string& error, bool keepPrevious) {
   fs::path previous = WithSuffix(file, kPreviousSuffix);
-
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return error = ErrnoText("cannot create", temp), false;
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-    error = ErrnoText("cannot write", temp);
-    ::close(fd);
-    return false;
+  fs::path temp;
+  int fd = -1;
+  // A fresh name, created here and now: a link or file planted in the folder is never opened.
+  for (int attempt = 0; fd < 0 && attempt < kTempAttempts; ++attempt) {
+    temp = WithSuffix(file, std::string(kTempSuffix) + "-" + FreshTag());
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  if (::close(fd) != 0) return error = ErrnoText("cannot close", temp), false;
+  if (fd < 0) return error = ErrnoText("cannot create", temp), false;
+  auto fail = [&](const char* what) {
+    error = ErrnoText(what, temp);
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());  // a full disk or a size limit leaves no partial file
+    return false;
+  };
+  if (!WriteAll(fd, bytes)) return fail("cannot write");
+  if (::fsync(fd) != 0) return fail("cannot sync");
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail("cannot close");
   // A kill between the two renames leaves only the previous name, which the loader takes.
-  if (::rename(file.c_str(), previous.c_str()) != 0 && errno != ENOENT)
-    return error = ErrnoText("cannot keep the previous generation", file), false;
-  if (::rename(temp.c_str(), file.c_str()) != 0) return error = ErrnoText("cannot rename over", file), false;
+  if (keepPrevious && ::rename(file.c_str(), previous.c_str()) != 0 && errno != ENOENT)
+    return fail("cannot keep the previous generation beside");
+  if (::rename(temp.c_str(), file.c_str()) != 0) return fail("cannot rename over the settings file");
   if (!SyncFolder(file.parent_path())) return error = ErrnoText("cannot sync", file.parent_path()), false;
   return true;
 }
 
+void RemoveStaleTemps(const fs::path& file) {
+  const std::string prefix = file.filename().string() + kTempSuffix;
+  std::error_code ec;
+  fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0) stale.push_back(it->path());
+  }
+  for (const fs::path& p : stale) ::unlink(p.c_str());  // a link goes, never what it points at
+}
+
 std::optional<fs::path> MoveAside(const fs::path& file) {
-  for (int n = 1; n <= kMaxBadNames; ++n) {
+  std::vector<long long> used = BadNumbers(file);
+  std::optional<fs::path> moved;
+  const long long first = used.empty() ? 1 : used.back() + 1;
+  for (long long n = first; n < first + 100; ++n) {
     fs::path bad = WithSuffix(file, kBadSuffix + std::to_string(n));
     // link() refuses an existing name, so an earlier bad copy is never replaced.
     if (::link(file.c_str(), bad.c_str()) == 0) {
       ::unlink(file.c_str());
-      return bad;
+      moved = bad;
+      break;
     }
     if (errno == EEXIST) continue;
     // Folders without hard links (or a folder named like the file): a checked rename.
     std::error_code ec;
     if (fs::exists(fs::symlink_status(bad, ec))) continue;
-    if (::rename(file.c_str(), bad.c_str()) == 0) return bad;
+    if (::rename(file.c_str(), bad.c_str()) != 0) return std::nullopt;
+    moved = bad;
+    break;
+  }
+  if (!moved) {
+    errno = EEXIST;
     return std::nullopt;
   }
-  errno = EEXIST;
-  return std::nullopt;
+  // The oldest go first; what was just moved is the newest.
+  used = BadNumbers(file);
+  for (std::size_t i = 0; i + kKeptBad < used.size(); ++i) {
+    std::error_code ec;
+    fs::remove_all(WithSuffix(file, kBadSuffix + std::to_string(used[i])), ec);
+  }
+  return moved;
 }
 
 bool SyncFolder(const fs::path& folder) {

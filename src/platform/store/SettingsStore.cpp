@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <exception>
 #include <system_error>
 
 #include "platform/engine/Log.h"
@@ -14,15 +16,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // Loads one generation; an unreadable file is moved aside (never left to be renamed over).
-SettingsFile::ReadResult LoadGeneration(const fs::path& file, SettingsFile::Values& out) {
+// stuck: unreadable and still in place.
+SettingsFile::ReadResult LoadGeneration(const fs::path& file, SettingsFile::Values& out, bool& stuck) {
   std::string error;
   SettingsFile::ReadResult result = SettingsFile::Read(file, out, error);
+  stuck = false;
   if (result != SettingsFile::ReadResult::Unreadable) return result;
   std::string line = "settings: " + file.string() + " is unreadable (" + error + ")";
   if (auto bad = SettingsFile::MoveAside(file)) {
     SettingsFile::SyncFolder(file.parent_path());
     Log::Error(line + ", moved to " + bad->string());
   } else {
+    stuck = true;
     Log::Error(line + " and could not be moved aside: " + std::strerror(errno));
   }
   return result;
@@ -39,7 +44,14 @@ bool SameValue(const SettingsStore::Value& a, const SettingsStore::Value& b) {
 
 SettingsStore::SettingsStore(fs::path folder) : m_folder(std::move(folder)) {
   if (m_folder.empty()) return;
-  Load();
+  // Past a file-size limit a write must fail (EFBIG) like on a full disk, not kill the game.
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    Load();
+  } catch (const std::exception& e) {
+    m_values.clear();
+    Log::Error("settings: cannot load " + m_folder.string() + " (" + e.what() + "), starting empty");
+  }
   try {
     m_writer = std::thread([this] { WriterLoop(); });
   } catch (const std::system_error& e) {
@@ -72,11 +84,15 @@ void SettingsStore::Load() {
   using SettingsFile::ReadResult;
   fs::path file = FilePath();
   fs::path previous = SettingsFile::WithSuffix(file, SettingsFile::kPreviousSuffix);
+  SettingsFile::RemoveStaleTemps(file);
   Values newest, older;
-  ReadResult newestRead = LoadGeneration(file, newest);
+  bool newestStuck = false, olderStuck = false;
+  ReadResult newestRead = LoadGeneration(file, newest, newestStuck);
   // Checked even when the newest is fine: a bad previous file must be moved aside before
   // the next write-out renames over it.
-  ReadResult olderRead = LoadGeneration(previous, older);
+  ReadResult olderRead = LoadGeneration(previous, older, olderStuck);
+  // Junk left at the newest name is written over, never kept as the previous generation.
+  m_newestIsJunk = newestStuck;
   if (newestRead == ReadResult::Ok) {
     m_values = std::move(newest);
   } else if (olderRead == ReadResult::Ok) {
@@ -196,7 +212,8 @@ void SettingsStore::WriterLoop() {
 // Runs on the writer thread (or the owner's, without one); only touches shared state locked.
 void SettingsStore::Write(const Snapshot& snapshot) {
   std::string error;
-  bool ok = SettingsFile::WriteAtomically(FilePath(), SettingsFile::Encode(snapshot.values), error);
+  bool ok = SettingsFile::WriteAtomically(FilePath(), SettingsFile::Encode(snapshot.values), error, !m_newestIsJunk);
+  if (ok) m_newestIsJunk = false;
   std::lock_guard lock(m_mutex);
   if (ok) {
     if (m_failing) m_log.emplace_back(Log::Level::Info, "settings: write-out works again");

@@ -2,6 +2,7 @@
 // Durable key/value store for settings and progress. One checksummed file in a folder,
 // replaced atomically with the previous generation kept beside it; changes reach the disk
 // through one background writer so a frame never waits on the disk.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -87,4 +88,7 @@ class SettingsStore {
   // The writer's lines, logged on the owner's thread (the log is not thread-safe).
   std::vector<std::pair<Log::Level, std::string>> m_log;
   std::thread m_writer;
+  // The newest name holds a file that did not read and could not be moved aside (writer only
+  // after start-up).
+  std::atomic<bool> m_newestIsJunk = false;
 };
