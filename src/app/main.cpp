@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/DesktopServices.h"
 #include "app/Scenes.h"
 #include "scenes/GameScenes.h"
+#include "services/LocalNotification.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/device/Paths.h"
 #include "platform/engine/Log.h"
@@ -177,6 +179,11 @@ int main(int argc, char** argv) {
   if (!app.Init()) {
     Settings::Close();
     return 1;
+  }
+  // Screenshots and bots leave no reminders behind.
+  if (args.app.screenshot.empty() && args.bot.empty()) {
+    InstallDesktopNotifications();
+    LocalNotification().SetNotificationOffline();
   }
   if (args.level > 0 || args.classic) PreparePlay(args.level > 0 ? args.level : 1, args.classic);
   // Build the first scene now, so even a one-frame screenshot shows it.

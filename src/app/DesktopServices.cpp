@@ -1,0 +1,36 @@
+#include "app/DesktopServices.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "platform/device/Paths.h"
+#include "platform/engine/Engine.h"
+#include "platform/res/Resources.h"
+#include "platform/services/DesktopNotifications.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Beside the executable in a build, under libexec once installed.
+fs::path RemindTool() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  for (fs::path p : {exe.parent_path() / "lustrane-remind", exe.parent_path().parent_path() / "libexec/lustrane/lustrane-remind"})
+    if (fs::is_regular_file(p, ec)) return p;
+  return {};
+}
+}  // namespace
+
+void InstallDesktopNotifications() {
+  DesktopNotifications::Options o;
+  o.dataDir = Paths::DataDir();
+  o.remindTool = RemindTool();
+  auto icon = Resources::Find("icons/lustrane.png");
+  o.icon = icon ? icon->string() : "lustrane";
+  auto facility = std::make_unique<DesktopNotifications>(std::move(o));
+  DesktopNotifications* d = facility.get();
+  Notifications::Install(std::move(facility));
+  Engine::GetHooks().endOfFrame.push_back([d] { d->Tick(); });
+}
