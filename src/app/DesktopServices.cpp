@@ -6,6 +6,7 @@
 
 #include "platform/device/Paths.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ServiceRegistry.h"
 #include "platform/res/Resources.h"
 #include "platform/services/DesktopNotifications.h"
 
@@ -29,8 +30,7 @@ void InstallDesktopNotifications() {
   o.remindTool = RemindTool();
   auto icon = Resources::Find("icons/lustrane.png");
   o.icon = icon ? icon->string() : "lustrane";
-  auto facility = std::make_unique<DesktopNotifications>(std::move(o));
-  DesktopNotifications* d = facility.get();
-  Notifications::Install(std::move(facility));
-  Engine::GetHooks().endOfFrame.push_back([d] { d->Tick(); });
+  auto facility = std::make_shared<DesktopNotifications>(std::move(o));
+  ServiceRegistry::Provide<Notifications>(facility);
+  Engine::GetHooks().endOfFrame.push_back([facility] { facility->Tick(); });
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/engine/Random.h"
+#include "platform/engine/ServiceRegistry.h"
 #include "platform/services/ScriptedNotifications.h"
 #include "platform/store/Settings.h"
 #include "services/LocalNotification.h"
@@ -24,12 +25,12 @@ class LocalNotificationTest : public ::testing::Test {
     tzset();
     Settings::DeleteAll();
     Random::InitState(17);
-    auto f = std::make_unique<ScriptedNotifications>();
+    auto f = std::make_shared<ScriptedNotifications>();
     facility = f.get();
-    Notifications::Install(std::move(f));
+    ServiceRegistry::Provide<Notifications>(f);
   }
   void TearDown() override {
-    Notifications::Install(nullptr);
+    ServiceRegistry::Remove<Notifications>();
     Settings::DeleteAll();
     Random::ClearQueues();
     if (hadTz) setenv("TZ", savedTz.c_str(), 1);
@@ -169,9 +170,9 @@ class KeyWatcher final : public Notifications {
 }  // namespace
 
 TEST_F(LocalNotificationTest, KeyIsStoredBeforeAnythingIsSent) {
-  auto w = std::make_unique<KeyWatcher>();
+  auto w = std::make_shared<KeyWatcher>();
   KeyWatcher* watcher = w.get();
-  Notifications::Install(std::move(w));
+  ServiceRegistry::Provide<Notifications>(w);
   Launch(At(10, 0, 0));
   ASSERT_EQ(watcher->keyAtSend.size(), 56u);
   for (const auto& k : watcher->keyAtSend) EXPECT_FALSE(k.empty());

@@ -1,32 +1,26 @@
 #include "platform/services/Notifications.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ServiceRegistry.h"
 
 namespace {
 // Headless runs and tools: nothing leaves the process.
 class NoNotifications final : public Notifications {
  public:
-  int Send(const NotificationRequest& r) override {
-    Log::Info("notification " + std::to_string(r.id) + " not scheduled: no notification facility");
+  int Send(const NotificationRequest&) override {
+    if (!said_) Log::Info("notifications: none scheduled, no notification facility in this run");
+    said_ = true;
     return -1;
   }
   void CancelAll() override {}
-};
 
-std::unique_ptr<Notifications>& Installed() {
-  static std::unique_ptr<Notifications> installed;
-  return installed;
-}
+ private:
+  bool said_ = false;
+};
 }  // namespace
 
 Notifications& Notifications::Get() {
   static NoNotifications none;
-  auto& p = Installed();
-  return p ? *p : none;
-}
-
-std::unique_ptr<Notifications> Notifications::Install(std::unique_ptr<Notifications> facility) {
-  auto before = std::move(Installed());
-  Installed() = std::move(facility);
-  return before;
+  Notifications* n = ServiceRegistry::Get<Notifications>();
+  return n ? *n : none;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // The local-notification facility: a request shown after a delay, and cancelling everything
-// scheduled. Game code reaches the one installed through Notifications::Get().
+// scheduled. Registered in the service registry; game code reaches it through Notifications::Get().
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 struct NotificationRequest {
@@ -31,8 +30,6 @@ class Notifications {
   /// Cancels every notification scheduled and not shown yet.
   virtual void CancelAll() = 0;
 
-  /// The installed facility; one that keeps nothing when none was installed.
+  /// The registered facility; one that keeps nothing when none is registered.
   static Notifications& Get();
-  /// Installs a facility (nullptr: back to the one that keeps nothing). Returns the one before.
-  static std::unique_ptr<Notifications> Install(std::unique_ptr<Notifications> facility);
 };
