@@ -1,12 +1,27 @@
 #include "sim/Replay.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "sim/JsonInput.h"
+
 using nlohmann::json;
 
 namespace {
+
+// Four hours of play at 60 frames a second: a playback always ends, in well under a minute.
+constexpr long long kMaxFrames = 4LL * 3600 * 60;
+constexpr size_t kMaxEvents = 1'000'000;
+constexpr double kMaxPixel = 1e6;
+constexpr std::size_t kMaxProgress = 1u << 20;
+
+int Whole(const json& j, const char* key, long long lo, long long hi) {
+  auto it = j.find(key);
+  if (it == j.end()) throw std::runtime_error(std::string(key) + ": missing");
+  return static_cast<int>(JsonInput::WholeNumber(*it, key, lo, hi));
+}
 
 SimInput::Kind KindOf(const std::string& s, const std::string& where) {
   if (s == "down") return SimInput::Kind::Down;
@@ -55,17 +70,20 @@ Replay Replay::FromJson(const json& j) {
   r.build = Get<std::string>(j, "build", "a string");
   if (!j.contains("seed") || !j["seed"].is_number_unsigned()) throw std::runtime_error("seed: must be a whole number of 0 or more");
   r.seed = j["seed"].get<uint64_t>();
-  r.level = Get<int>(j, "level", "a whole number");
-  if (r.level < 1 || r.level > 5000) throw std::runtime_error("level: must be between 1 and 5000");
+  r.level = Whole(j, "level", 1, 5000);
   const std::string mode = Get<std::string>(j, "mode", "a string");
   if (mode != "level" && mode != "classic") throw std::runtime_error("mode: must be \"level\" or \"classic\"");
   r.classic = mode == "classic";
   if (j.contains("bot")) r.bot = Get<std::string>(j, "bot", "a string");
-  if (j.contains("progress")) r.progress = Get<std::string>(j, "progress", "a string");
-  r.frames = Get<int>(j, "frames", "a whole number");
+  if (j.contains("progress")) {
+    r.progress = Get<std::string>(j, "progress", "a string");
+    if (r.progress->size() > kMaxProgress) throw std::runtime_error("progress: longer than any stored progress");
+  }
+  r.frames = Whole(j, "frames", 0, kMaxFrames);
   if (!j.contains("events")) throw std::runtime_error("events: missing");
   const json& ev = j["events"];
   if (!ev.is_array()) throw std::runtime_error("events: must be a list");
+  if (ev.size() > kMaxEvents) throw std::runtime_error("events: more than " + std::to_string(kMaxEvents));
   int last = 0;
   for (size_t i = 0; i < ev.size(); ++i) {
     const std::string where = "events[" + std::to_string(i) + "]";
@@ -74,15 +92,33 @@ Replay Replay::FromJson(const json& j) {
         !e[3].is_number())
       throw std::runtime_error(where + ": must be [frame, kind, x, y]");
     SimInput in;
-    in.frame = e[0].get<int>();
-    if (in.frame < last || in.frame < 1) throw std::runtime_error(where + ": frames must rise from 1");
+    // An event past the last frame would make the playback run on beyond it.
+    in.frame = static_cast<int>(JsonInput::WholeNumber(e[0], where, 1, r.frames));
+    if (in.frame < last) throw std::runtime_error(where + ": frames must rise from 1");
     last = in.frame;
     in.kind = KindOf(e[1].get<std::string>(), where);
-    in.px = {e[2].get<float>(), e[3].get<float>()};
+    const double x = e[2].get<double>(), y = e[3].get<double>();
+    if (!(std::fabs(x) <= kMaxPixel && std::fabs(y) <= kMaxPixel))
+      throw std::runtime_error(where + ": x and y must be within " + std::to_string(static_cast<long>(kMaxPixel)) + " pixels");
+    in.px = {static_cast<float>(x), static_cast<float>(y)};
     r.inputs.push_back(in);
   }
-  if (j.contains("frame_seconds")) r.frameSeconds = Get<std::vector<float>>(j, "frame_seconds", "a list of numbers");
-  if (j.contains("final")) r.final = j["final"];
+  if (j.contains("frame_seconds")) {
+    const json& fs = j["frame_seconds"];
+    if (!fs.is_array()) throw std::runtime_error("frame_seconds: must be a list of numbers");
+    if (fs.size() > static_cast<size_t>(r.frames)) throw std::runtime_error("frame_seconds: more entries than frames");
+    for (size_t i = 0; i < fs.size(); ++i) {
+      const double sec = fs[i].is_number() ? fs[i].get<double>() : -1;
+      if (!(sec >= 0 && sec <= 1))
+        throw std::runtime_error("frame_seconds[" + std::to_string(i) + "]: must be a number from 0 to 1");
+      r.frameSeconds.push_back(static_cast<float>(sec));
+    }
+  }
+  if (j.contains("final")) {
+    // --check compares it key by key.
+    if (!j["final"].is_object()) throw std::runtime_error("final: must be an object");
+    r.final = j["final"];
+  }
   return r;
 }
 
@@ -106,19 +142,9 @@ void SaveReplay(const Replay& r, const std::string& path) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-Replay LoadReplay(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json j;
-  try {
-    j = json::parse(ss.str());
-  } catch (const json::exception& e) {  // syntax errors and numbers too large to hold
-    throw std::runtime_error(std::string("(file): not valid JSON: ") + e.what());
-  }
-  return Replay::FromJson(j);
-}
+Replay ParseReplayText(const std::string& text) { return Replay::FromJson(JsonInput::Parse(text)); }
+
+Replay LoadReplay(const std::string& path) { return ParseReplayText(JsonInput::ReadFile(path)); }
 
 json PlayBack(const Replay& r) {
   SimSetup setup;

@@ -29,9 +29,12 @@ struct Replay {
   static Replay Of(const SimSession& s, const std::string& bot);
 };
 
-/// Writes / reads a replay file; errors as std::runtime_error.
+/// Writes / reads a replay file; errors as std::runtime_error naming the field ("(file)" for
+/// a file that is not regular, too large, not JSON or nested too deep).
 void SaveReplay(const Replay& r, const std::string& path);
 Replay LoadReplay(const std::string& path);
+/// Reads a replay from text, as LoadReplay.
+Replay ParseReplayText(const std::string& text);
 
 /// Plays a replay back in a fresh session; returns that session's end state.
 nlohmann::json PlayBack(const Replay& r);

@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/JsonInput.h"
+
 using nlohmann::json;
+using JsonInput::KeyName;
 
 namespace {
+
+// Far above any real scenario; together they bound what a run may cost.
+constexpr size_t kMaxSteps = 100'000;
+constexpr size_t kMaxListLength = 100'000;
+constexpr double kMaxWaitFrames = 10'000'000;  // all waits of a scenario, at 60 frames a second
 
 const json& Need(const json& obj, const char* key, const std::string& where) {
   auto it = obj.find(key);
@@ -14,10 +22,15 @@ const json& Need(const json& obj, const char* key, const std::string& where) {
 }
 
 int Int(const json& v, const std::string& where, int lo, int hi) {
-  if (!v.is_number_integer()) throw ScenarioError(where, "must be a whole number");
-  auto x = v.get<long long>();
-  if (x < lo || x > hi) throw ScenarioError(where, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
-  return static_cast<int>(x);
+  try {
+    return static_cast<int>(JsonInput::WholeNumber(v, where, lo, hi));
+  } catch (const JsonInput::Error& e) {
+    throw ScenarioError(e.field, e.reason);
+  }
+}
+
+void Bounded(const json& list, const std::string& where, size_t most) {
+  if (list.size() > most) throw ScenarioError(where, "more than " + std::to_string(most) + " entries");
 }
 
 float Num(const json& v, const std::string& where, double lo, double hi) {
@@ -121,12 +134,14 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
     st.kind = K::Draws;
     const json& d = s["draws"];
     if (!d.is_array()) throw ScenarioError(where + ".draws", "must be a list of whole numbers");
+    Bounded(d, where + ".draws", kMaxListLength);
     for (size_t i = 0; i < d.size(); ++i)
       st.draws.push_back(Int(d[i], where + ".draws[" + std::to_string(i) + "]", -1'000'000, 1'000'000));
   } else if (s.contains("values")) {
     st.kind = K::Values;
     const json& d = s["values"];
     if (!d.is_array()) throw ScenarioError(where + ".values", "must be a list of numbers");
+    Bounded(d, where + ".values", kMaxListLength);
     for (size_t i = 0; i < d.size(); ++i)
       st.values.push_back(Num(d[i], where + ".values[" + std::to_string(i) + "]", -1e9, 1e9));
   } else if (s.contains("swipe")) {
@@ -156,6 +171,7 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
     if (s.contains("prefs")) {
       const json& p = s["prefs"];
       if (!p.is_array()) throw ScenarioError(where + ".prefs", "must be a list of keys");
+      Bounded(p, where + ".prefs", kMaxListLength);
       for (size_t i = 0; i < p.size(); ++i) st.prefs.push_back(Str(p[i], where + ".prefs[" + std::to_string(i) + "]"));
     }
     if (s.contains("expect")) {
@@ -163,7 +179,7 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
       if (!e.is_object()) throw ScenarioError(where + ".expect", "must be an object of dump key: value");
       for (auto it = e.begin(); it != e.end(); ++it)
         if (std::find(DumpKeys().begin(), DumpKeys().end(), it.key()) == DumpKeys().end())
-          throw ScenarioError(where + ".expect." + it.key(), "not a key of a dump");
+          throw ScenarioError(where + ".expect." + KeyName(it.key()), "not a key of a dump");
       st.expect = e;
     }
   } else {
@@ -226,16 +242,25 @@ Scenario ParseScenario(const json& doc) {
     if (!p.is_object()) throw ScenarioError("prefs", "must be an object of key: value");
     for (auto it = p.begin(); it != p.end(); ++it)
       if (!it->is_string() && !it->is_number())
-        throw ScenarioError("prefs." + it.key(), "must be a number or a string");
+        throw ScenarioError("prefs." + KeyName(it.key()), "must be a number or a string");
     sc.prefs = p;
   }
   const json& steps = Need(doc, "steps", "");
   if (!steps.is_array()) throw ScenarioError("steps", "must be a list");
-  for (size_t i = 0; i < steps.size(); ++i) sc.steps.push_back(ParseStep(steps[i], "steps[" + std::to_string(i) + "]"));
+  Bounded(steps, "steps", kMaxSteps);
+  double waits = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const std::string where = "steps[" + std::to_string(i) + "]";
+    const ScenarioStep& st = sc.steps.emplace_back(ParseStep(steps[i], where));
+    using K = ScenarioStep::Kind;
+    waits += st.kind == K::Frames ? st.frames : st.kind == K::Seconds ? st.seconds * 60.0 : st.kind == K::Until ? st.maxSeconds * 60.0 : 0;
+    if (waits > kMaxWaitFrames)
+      throw ScenarioError(where, "the waits add up to more than " + std::to_string(static_cast<long>(kMaxWaitFrames)) + " frames");
+  }
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     static const std::vector<std::string> known = {"mode", "level", "seed", "map", "progress", "prefs", "steps", "comment"};
     if (std::find(known.begin(), known.end(), it.key()) == known.end())
-      throw ScenarioError(it.key(), "unknown field");
+      throw ScenarioError(KeyName(it.key()), "unknown field");
   }
   return sc;
 }
@@ -243,9 +268,19 @@ Scenario ParseScenario(const json& doc) {
 Scenario ParseScenarioText(const std::string& text) {
   json doc;
   try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {  // syntax errors and numbers too large to hold
-    throw ScenarioError("(file)", std::string("not valid JSON: ") + e.what());
+    doc = JsonInput::Parse(text);
+  } catch (const JsonInput::Error& e) {
+    throw ScenarioError(e.field, e.reason);
   }
   return ParseScenario(doc);
+}
+
+Scenario ReadScenarioFile(const std::string& path) {
+  std::string text;
+  try {
+    text = JsonInput::ReadFile(path);
+  } catch (const JsonInput::Error& e) {
+    throw ScenarioError(e.field, e.reason);
+  }
+  return ParseScenarioText(text);
 }

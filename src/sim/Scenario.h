@@ -48,5 +48,7 @@ const std::vector<std::string>& DumpKeys();
 const std::vector<std::string>& UntilConditions();
 /// Reads a scenario; throws ScenarioError naming the field at fault.
 Scenario ParseScenario(const nlohmann::json& doc);
-/// Reads a scenario from text (JSON syntax errors name the field "(file)").
+/// Reads a scenario from text (JSON syntax errors and nesting too deep name the field "(file)").
 Scenario ParseScenarioText(const std::string& text);
+/// Reads a scenario file (a file that is not regular, or too large, names "(file)").
+Scenario ReadScenarioFile(const std::string& path);

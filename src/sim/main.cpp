@@ -162,16 +162,9 @@ int RunReplay(const Opts& o) {
 
 int RunScenarioFile(const Opts& o) {
   if (o.positional.size() != 2) return Usage("scenario needs one FILE");
-  std::ifstream in(o.positional[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "lustrane-sim: cannot read %s\n", o.positional[1].c_str());
-    return 2;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
   Scenario sc;
   try {
-    sc = ParseScenarioText(ss.str());
+    sc = ReadScenarioFile(o.positional[1]);
   } catch (const ScenarioError& e) {
     std::fprintf(stderr, "lustrane-sim: %s: %s\n", o.positional[1].c_str(), e.what());
     return 2;

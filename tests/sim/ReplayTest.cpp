@@ -69,22 +69,40 @@ TEST(Replay, AShiftedTouchIsAMismatch) {
 
 TEST(Replay, UnreadableFilesNameTheField) {
   const struct {
-    const char* text;
+    std::string text;
     const char* field;
   } bad[] = {
       {R"({"format":"other"})", "format"},
       {R"({"format":"lustrane-replay","build":"x","seed":1,"level":0,"mode":"level","frames":1,"events":[]})", "level"},
       {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":1,"events":[[1,"fly",0,0]]})",
        "events[0]"},
-      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":1,"events":[[5,"down",0,0],[2,"up",0,0]]})",
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":10,"events":[[5,"down",0,0],[2,"up",0,0]]})",
        "events[1]"},
       {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":1})", "events"},
       {R"({"format":"lustrane-replay","build":"x","seed":-1,"level":2,"mode":"level","frames":1,"events":[]})", "seed"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":4294967297,"mode":"level","frames":1,"events":[]})", "level"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":5.9,"mode":"level","frames":1,"events":[]})", "level"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":2147483647,"events":[]})", "frames"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":-1,"events":[]})", "frames"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":10,"events":[[4294967297,"down",0,0]]})",
+       "events[0]"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":10,"events":[[11,"down",0,0]]})",
+       "events[0]"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":10,"events":[[1,"down",1e300,0]]})",
+       "events[0]"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":2,"events":[],"frame_seconds":[0.1,0.1,0.1]})",
+       "frame_seconds"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":2,"events":[],"frame_seconds":[0.1,-5]})",
+       "frame_seconds[1]"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":1,"events":[],"final":[1]})", "final"},
+      {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":1,"events":[],"final":)" +
+           std::string(100000, '[') + std::string(100000, ']') + "}",
+       "(file)"},
   };
   for (const auto& b : bad) {
     try {
-      Replay::FromJson(nlohmann::json::parse(b.text));
-      ADD_FAILURE() << "read: " << b.text;
+      ParseReplayText(b.text);
+      ADD_FAILURE() << "read: " << b.text.substr(0, 160);
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(std::string(e.what()).rfind(b.field, 0), 0u) << e.what();
     }

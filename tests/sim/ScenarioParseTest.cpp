@@ -67,6 +67,14 @@ TEST(ScenarioParse, MalformedScenariosNameTheField) {
       {R"({"steps":[)", "(file)"},
       {R"(1e500)", "(file)"},
       {R"({"steps":[{"seconds":1e500}]})", "(file)"},
+      {R"({"level":4294967297,"steps":[]})", "level"},
+      {R"({"level":5.9,"steps":[]})", "level"},
+      {R"({"steps":[{"draws":[18446744073709551615]}]})", "steps[0].draws[0]"},
+      {R"({"steps":[],"":1})", "\"\""},
+      {R"({"prefs":{"":[1]},"steps":[]})", "prefs.\"\""},
+      {R"({"steps":[{"dump":"x","expect":{"":1}}]})", "steps[0].expect.\"\""},
+      {R"({"steps":[{"frames":10000000},{"seconds":1}]})", "steps[1]"},
+      {R"({"steps":[{"until":"settled","max_seconds":1000000},{"until":"settled","max_seconds":1000000}]})", "steps[0]"},
   };
   for (const Case& c : cases) {
     try {
@@ -74,6 +82,37 @@ TEST(ScenarioParse, MalformedScenariosNameTheField) {
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const ScenarioError& e) {
       EXPECT_EQ(e.field, c.field) << c.text << " -> " << e.what();
+    }
+  }
+}
+
+// Deep nesting is refused while it is read, before a deep value exists to overflow the stack.
+TEST(ScenarioParse, NestingDeeperThanAnyScenarioIsRefused) {
+  struct Case { std::string text; const char* field; };
+  auto deep = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const Case cases[] = {
+      {R"({"steps":[{"dump":"x","expect":{"label":)" + deep(200000) + "}}]}", "(file)"},
+      {deep(100000), "(file)"},
+      {R"({"steps":[{"dump":"x","expect":{"label":)" + deep(40) + "}}]}", nullptr},
+  };
+  for (const Case& c : cases) {
+    try {
+      Scenario sc = ParseScenarioText(c.text);
+      EXPECT_EQ(c.field, nullptr) << "accepted nesting of " << c.text.size() / 2;
+    } catch (const ScenarioError& e) {
+      ASSERT_NE(c.field, nullptr) << e.what();
+      EXPECT_EQ(e.field, c.field) << e.what();
+    }
+  }
+}
+
+TEST(ScenarioParse, FilesThatAreNotRegularAreRefused) {
+  for (const char* path : {"/dev/zero", "/nonexistent/scenario.json", "/tmp"}) {
+    try {
+      ReadScenarioFile(path);
+      ADD_FAILURE() << "read " << path;
+    } catch (const ScenarioError& e) {
+      EXPECT_EQ(e.field, "(file)") << e.what();
     }
   }
 }
