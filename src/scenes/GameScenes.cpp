@@ -9,6 +9,8 @@
 #include "progress/GameConfigSetting.h"
 #include "progress/PLayerInfo.h"
 #include "scenes/HomeScene.h"
+#include "scenes/InfoScene.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/MapScene.h"
 #include "scenes/PlayScene.h"
 #include "services/GameConfigAds.h"
@@ -46,6 +48,8 @@ void PreparePlay(int level, bool classic) {
 
 void RegisterGameScenes() {
   SceneManager::Register("PlayScene", BuildPlayScene);
+  SceneManager::Register("LoadingScene", BuildLoadingScene);
   SceneManager::Register("HomeScene", BuildHomeScene);
+  SceneManager::Register("InfoScene", BuildInfoScene);
   RegisterWorldMaps();
 }

@@ -2,6 +2,8 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/store/Settings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -9,9 +11,17 @@
 #include "scenes/UiKit.h"
 #include "services/LanguageHelp.h"
 #include "shell/ButtonActionController.h"
+#include "shell/DuvUzadBtnInfoScene.h"
 #include "shell/Home.h"
+#include "shell/MusicController.h"
+#include "shell/SoundController.h"
 
 using namespace UiKit;
+
+namespace {
+// The icon image of a round button made by MakeButton.
+Image* IconOf(Button* b) { return b->transform->Find("Icon")->gameObject->GetComponent<Image>(); }
+}  // namespace
 
 void BuildHomeScene() {
   AddPersistentControllers();
@@ -23,19 +33,58 @@ void BuildHomeScene() {
   canvas->AddComponent<Canvas>();
   GameObject* bg = Stretch(canvas, "Background");
   AddImage(bg, "bg_home");
-  GameObject* emblem = Rect(canvas, "Emblem", {0.5f, 0.5f}, {0.f, 210.f}, {256.f, 200.f});
+  GameObject* emblem = Rect(canvas, "Emblem", {0.5f, 0.5f}, {0.f, 230.f}, {256.f, 200.f});
   AddImage(emblem, "ui_emblem");
-  Label(canvas, "Title", "LUSTRANE", 58, {0.f, 70.f}, {440.f, 80.f}, kGold);
-  Label(canvas, "Tagline", LanguageHelp::Get("home_tagline", "a jewel puzzle"), 22, {0.f, 22.f}, {400.f, 32.f}, kCream, false);
+  Label(canvas, "Title", "LUSTRANE", 58, {0.f, 90.f}, {440.f, 80.f}, kGold);
+  Label(canvas, "Tagline", LanguageHelp::Get("home_tagline", "a jewel puzzle"), 22, {0.f, 42.f}, {400.f, 32.f}, kCream, false);
+  auto* handlers = canvas->AddComponent<DuvUzadBtnInfoScene>();
+  Ref<DuvUzadBtnInfoScene> h(handlers);
 
-  MakeButton(canvas, "Play", "ui_button_pill_green", {0.f, -80.f}, {250.f, 90.f}, "icon_play", LanguageHelp::Get("home_play", "PLAY"), [] {
+  MakeButton(canvas, "Play", "ui_button_pill_green", {0.f, -60.f}, {260.f, 92.f}, "icon_play", LanguageHelp::Get("home_play", "PLAY"), [] {
     if (auto* nav = ButtonActionController::Click) {
       nav->setStatusMoveFromHome();
       nav->SelectMap(1);
     }
   });
-  MakeButton(canvas, "Classic", "ui_button_pill_violet", {0.f, -190.f}, {250.f, 90.f}, "icon_trophy", LanguageHelp::Get("home_classic", "CLASSIC"), [] {
+  MakeButton(canvas, "Classic", "ui_button_pill_violet", {0.f, -170.f}, {260.f, 92.f}, "icon_trophy", LanguageHelp::Get("home_classic", "CLASSIC"), [] {
     if (auto* nav = ButtonActionController::Click) nav->ClassicScene(1);
+  });
+
+  // The bottom row: info, rate, music and sound. The leaderboard, more-games and promoted-app
+  // buttons join it with the games service and cross-promotion panels.
+  GameObject* row = Rect(canvas, "BottomRow", {0.5f, 0.f}, {0.f, 70.f}, {440.f, 90.f});
+  MakeButton(row, "Info", "ui_button_round_violet", {-150.f, 0.f}, {80.f, 80.f}, "icon_info", "", [h] {
+    if (h) h->OnClickOpenInfo_HomeScene();
+  });
+  MakeButton(row, "Rate", "ui_button_round_gold", {-50.f, 0.f}, {80.f, 80.f}, "icon_rate", "", [h] {
+    if (h) h->OnClickRate();
+  });
+  const bool musicOff = Settings::GetInt("MUSIC", 0) == 1;
+  Button* music = MakeButton(row, "Music", "ui_button_round_green", {50.f, 0.f}, {80.f, 80.f},
+                             musicOff ? "icon_music_off" : "icon_music_on", "", nullptr);
+  Ref<Image> musicIcon(IconOf(music));
+  music->AddListener([musicIcon] {
+    auto* nav = ButtonActionController::Click;
+    if (!nav) return;
+    if (SoundController::Sound) SoundController::Sound->Click();
+    nav->BMusic(nullptr);
+    const bool off = Settings::GetInt("MUSIC", 0) == 1;
+    if (MusicController::Music) off ? MusicController::Music->MusicOFF() : MusicController::Music->MusicON();
+    if (musicIcon && nav->ButtonSprite.size() > 1) musicIcon->sprite = nav->ButtonSprite[off ? 1 : 0];
+  });
+  const bool soundOff = Settings::GetInt("SOUND", 0) == 1;
+  Button* sound = MakeButton(row, "Sound", "ui_button_round_green", {150.f, 0.f}, {80.f, 80.f},
+                             soundOff ? "icon_sound_off" : "icon_sound_on", "", nullptr);
+  Ref<Image> soundIcon(IconOf(sound));
+  sound->AddListener([soundIcon] {
+    auto* nav = ButtonActionController::Click;
+    if (!nav) return;
+    nav->BSound(soundIcon.get());
+    const bool off = Settings::GetInt("SOUND", 0) == 1;
+    if (SoundController::Sound) {
+      off ? SoundController::Sound->SoundOFF() : SoundController::Sound->SoundON();
+      SoundController::Sound->Click();
+    }
   });
   GameObject::Create("Home")->AddComponent<Home>();
 }

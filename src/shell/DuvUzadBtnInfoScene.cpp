@@ -1,8 +1,10 @@
 #include "shell/DuvUzadBtnInfoScene.h"
 
 #include "platform/anim/Tween.h"
+#include "platform/device/Device.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "progress/GameConfigSetting.h"
 #include "shell/SoundController.h"
 
 namespace {
@@ -42,4 +44,10 @@ Routine DuvUzadBtnInfoScene::HideLater(Ref<GameObject> obj) {
 
 void DuvUzadBtnInfoScene::OnClickBtn_ActiveObj(GameObject* obj) {
   if (obj) obj->SetActive(true);
+}
+
+void DuvUzadBtnInfoScene::OnClickRate() {
+  ClickSound();
+  const std::string id = GameConfigSetting::instance ? GameConfigSetting::instance->strPackageID_AND : "com.lustrane.jewels";
+  Device::OpenURL("market://details?id=" + id);
 }

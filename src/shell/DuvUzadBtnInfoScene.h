@@ -16,6 +16,10 @@ class DuvUzadBtnInfoScene : public Component {
   /// `obj` 0.4 s later.
   void OnClickButton_CloseHelp(GameObject* obj);
   void OnClickBtn_ActiveObj(GameObject* obj);
+  /// Click sound; opens the store's page of this game (its package identifier).
+  void OnClickRate();
+  // The more-games and promoted-app panels and the level leaderboard are opened from here
+  // (OnClick_BtnMoreGame, OnClickBtn_Power, ShowLeaderBoard_Level) once those parts exist.
 
  private:
   Routine HideLater(Ref<GameObject> obj);
