@@ -103,14 +103,14 @@ TEST_F(ShellScenes, HomeButtons) {
 
   h.LoadScene("HomeScene");
   h.Step(1);
-  Click("Music");
+  Click("HomeCanvas/BottomRow/Music");
   EXPECT_EQ(Settings::GetInt("MUSIC", 0), 1);
-  EXPECT_EQ(GameObject::Find("Music/Icon")->GetComponent<Image>()->sprite, "icon_music_off");
+  EXPECT_EQ(GameObject::Find("HomeCanvas/BottomRow/Music/Icon")->GetComponent<Image>()->sprite, "icon_music_off");
   EXPECT_TRUE(MusicController::Music->audiosource->mute);
-  Click("Sound");
+  Click("HomeCanvas/BottomRow/Sound");
   EXPECT_EQ(Settings::GetInt("SOUND", 0), 1);
-  EXPECT_EQ(GameObject::Find("Sound/Icon")->GetComponent<Image>()->sprite, "icon_sound_off");
-  Click("Music");
+  EXPECT_EQ(GameObject::Find("HomeCanvas/BottomRow/Sound/Icon")->GetComponent<Image>()->sprite, "icon_sound_off");
+  Click("HomeCanvas/BottomRow/Music");
   EXPECT_EQ(Settings::GetInt("MUSIC", 0), 0);
   EXPECT_FALSE(MusicController::Music->audiosource->mute);
 
