@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <fstream>
 #include <vector>
 
 #include "platform/backend/headless/Harness.h"
@@ -18,10 +21,12 @@
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/res/Resources.h"
 #include "platform/store/Settings.h"
 
 namespace {
@@ -338,6 +343,41 @@ TEST_F(SurfaceTarget, TintAndAlphaReachTheSprite) {
   renderer->Present({d}, Color::Black());
   SDL_RenderFlush(sdl);
   EXPECT_EQ(Red(50, 50), 0);  // fully transparent draws nothing
+}
+
+TEST_F(SurfaceTarget, ArtTooCostlyToRasteriseIsDrawnPlainWithALogLine) {
+  // Art from a folder the player names: a zigzag of 40,000 short segments.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lustrane-art-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "art");
+  {
+    std::ofstream out(dir / "art" / "costly.svg");
+    out << "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'><path fill='white' d='M0 0";
+    for (int i = 0; i < 40000; ++i) out << (i % 2 ? " L1 2" : " L2 1");
+    out << "Z'/></svg>";
+  }
+  auto path = Resources::SearchPath();
+  path.insert(path.begin(), dir);
+  Resources::SetSearchPath(path);
+  std::vector<std::string> warnings;
+  Log::SetListener([&](Log::Level level, std::string_view text) {
+    if (level == Log::Level::Warn) warnings.emplace_back(text);
+  });
+  DrawCommand d;
+  d.kind = DrawCommand::Kind::Sprite;
+  d.sprite = "costly";
+  d.w = d.h = 100.f;
+  d.color = Color{1.f, 0.f, 0.f, 1.f};
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer->Present({d}, Color::Black());
+    SDL_RenderFlush(sdl);
+    for (int q = 0; q < 4; ++q) EXPECT_NEAR(RedShare(q), 1.f, 0.02f) << "frame " << frame << ", quadrant " << q;
+  }
+  Log::SetListener(nullptr);
+  path.erase(path.begin());
+  Resources::SetSearchPath(path);
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(warnings.size(), 1u);  // once, not every frame
+  EXPECT_NE(warnings[0].find("drawn plain"), std::string::npos) << warnings[0];
 }
 
 TEST_F(SurfaceTarget, TextMeasuresWithTheRealFont) {

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/engine/Log.h"
+#include "platform/render/SvgCost.h"
 #include "platform/res/Resources.h"
 
 ArtCache::ArtCache(SDL_Renderer* renderer, size_t capacity)
     : renderer_(renderer),
       cache_(capacity, [](Art& a) { if (a.texture) SDL_DestroyTexture(a.texture); }),
-      missing_(256) {}
+      missing_(256),
+      plain_(256) {}
 
 int ArtCache::Bucket(float px) {
   int n = static_cast<int>(std::ceil(std::max(px, 1.f)));
@@ -30,7 +35,27 @@ const ArtCache::Art* ArtCache::Get(const std::string& name, float w, float h) {
   auto path = Resources::Find("art/" + name + ".svg");
   SDL_Surface* surface = nullptr;
   if (path) {
-    if (SDL_RWops* rw = SDL_RWFromFile(path->string().c_str(), "rb")) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(*path, ec);
+    std::string text;
+    if (!ec && bytes <= SvgCost::kMaxBytes) {
+      std::ifstream in(*path, std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      text = ss.str();
+    }
+    const std::size_t cost = ec || bytes > SvgCost::kMaxBytes ? SvgCost::kMaxCost + 1 : SvgCost::Estimate(text);
+    if (cost > SvgCost::kMaxCost) {
+      const bool big = ec || bytes > SvgCost::kMaxBytes;
+      Log::Warn("art '" + name + "' too costly to draw (" +
+                (big ? std::to_string(bytes) + " bytes, at most " + std::to_string(SvgCost::kMaxBytes)
+                     : "cost " + std::to_string(cost) + ", at most " + std::to_string(SvgCost::kMaxCost)) +
+                "): drawn plain");
+      plain_.Put(name, true);
+      missing_.Put(name, true);
+      return nullptr;
+    }
+    if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
       surface = IMG_LoadSizedSVG_RW(rw, key.w, key.h);
       SDL_RWclose(rw);
     }
@@ -53,7 +78,10 @@ const ArtCache::Art* ArtCache::Get(const std::string& name, float w, float h) {
   return &cache_.Put(key, art);
 }
 
+bool ArtCache::IsPlain(const std::string& name) { return plain_.Find(name) != nullptr; }
+
 void ArtCache::Clear() {
   cache_.Clear();
   missing_.Clear();
+  plain_.Clear();
 }

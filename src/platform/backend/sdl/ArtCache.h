@@ -23,6 +23,8 @@ class ArtCache {
   /// The art rasterised for a box of w × h pixels, or nullptr when there is no such art
   /// (logged once per name).
   const Art* Get(const std::string& name, float w, float h);
+  /// True when the art was refused as too costly to rasterise (then drawn as a plain box).
+  bool IsPlain(const std::string& name);
   /// Drops every texture.
   void Clear();
   size_t size() const { return cache_.size(); }
@@ -45,4 +47,5 @@ class ArtCache {
   SDL_Renderer* renderer_;
   LruCache<Key, Art, KeyHash> cache_;
   LruCache<std::string, bool> missing_;
+  LruCache<std::string, bool> plain_;
 };

@@ -80,7 +80,7 @@ Vector2 SdlRenderer::MeasureText(const std::string& text, int fontPx, bool bold)
 void SdlRenderer::DrawSprite(const DrawCommand& c) {
   if (c.sprite.empty()) return DrawFill(c);
   const ArtCache::Art* art = art_.Get(c.sprite, c.w, c.h);
-  if (!art) return;
+  if (!art) return art_.IsPlain(c.sprite) ? DrawFill(c) : void();
   SDL_Color col = ToSdl(c.color);
   SDL_SetTextureColorMod(art->texture, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(art->texture, col.a);
