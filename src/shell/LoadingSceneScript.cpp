@@ -4,6 +4,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Image.h"
+#include "services/LanguageHelp.h"
 
 void LoadingSceneScript::Start() { StartCoroutine(Sequence()); }
 
@@ -33,8 +34,8 @@ Routine LoadingSceneScript::FadeOut() {
 
 Routine LoadingSceneScript::Sequence() {
   step = 1;
-  // The first-run reminders and the rate dialog's texts in the device language are set up
-  // here once the notification and language parts exist.
+  // The first-run reminders are scheduled by the desktop start-up, before any scene.
+  LanguageHelp::readXmlLanguage();
   StartCoroutine(FadeIn());
   co_await WaitForSeconds(2.5f);
 

@@ -19,7 +19,11 @@
 #include "progress/DataLoader.h"
 #include "progress/PLayerInfo.h"
 #include "scenes/GameScenes.h"
+#include "platform/render/Camera.h"
+#include "shell/CameraResolution.h"
 #include "shell/LoadingSceneScript.h"
+#include "shell/MultiResolution.h"
+#include "shell/Resolution.h"
 #include "shell/MusicController.h"
 
 namespace {
@@ -166,6 +170,61 @@ TEST_F(ShellScenes, InfoBackButtonGoesHome) {
   Click("Back");
   h.Step(1);
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "HomeScene");
+}
+
+}  // namespace
+
+namespace {
+
+// Width scaling against the 480:800 base: Resolution only shrinks, both axes; MultiResolution
+// scales x either way when asked.
+TEST(ScreenShape, ResolutionAndMultiResolutionScale) {
+  struct Case { int w, h; float resolution; float multiX; };
+  const Case cases[] = {
+      {600, 800, 1.f, 1.25f},
+      {400, 800, 400.f / 480.f, 400.f / 480.f},
+      {480, 800, 1.f, 1.f},
+      {1920, 1080, 1.f, 1920.f / 648.f},
+  };
+  for (const Case& c : cases) {
+    Harness h({.width = c.w, .height = c.h});
+    GameObject* a = GameObject::Create("A");
+    a->transform.localScale = {2.f, 3.f, 1.f};
+    auto* r = a->AddComponent<Resolution>();
+    EXPECT_NEAR(a->transform.localScale.x, 2.f * c.resolution, 1e-4f) << c.w;
+    EXPECT_NEAR(a->transform.localScale.y, 3.f * c.resolution, 1e-4f) << c.w;
+    EXPECT_NEAR(r->percentScale, static_cast<float>(c.w) / (0.6f * static_cast<float>(c.h)), 1e-4f);
+    GameObject* b = GameObject::Create("B");
+    b->transform.localScale = {2.f, 3.f, 1.f};
+    auto* m = b->AddComponent<MultiResolution>();
+    EXPECT_EQ(b->transform.localScale.x, 2.f);  // only when called
+    m->setScale();
+    EXPECT_NEAR(b->transform.localScale.x, 2.f * c.multiX, 1e-3f) << c.w;
+    EXPECT_EQ(b->transform.localScale.y, 3.f);
+  }
+}
+
+// The map camera's height follows the window's shape; other scenes keep theirs.
+TEST(ScreenShape, CameraSizeBySceneAndShape) {
+  struct Case { const char* scene; int w, h; float size; };
+  const Case cases[] = {
+      {"MapScene", 540, 960, 4.448f + (0.5625f - 0.562f) * (4.266f - 4.448f) / 0.024f},
+      {"MapScene_World7", 1920, 1080, 3.571f},
+      {"MapScene", 1080, 2520, 5.421f},
+      {"Other", 540, 960, 5.f},
+  };
+  for (const Case& c : cases) {
+    Harness h({.width = c.w, .height = c.h});
+    SceneManager::Register(c.scene, [] {
+      GameObject* cam = GameObject::Create("Main Camera");
+      cam->AddComponent<Camera>();
+      cam->AddComponent<CameraResolution>();
+    });
+    h.LoadScene(c.scene);
+    ASSERT_NE(Camera::main, nullptr);
+    EXPECT_NEAR(Camera::main->orthographicSize, c.size, 1e-3f) << c.scene << " " << c.w;
+    SceneManager::Reset(false);
+  }
 }
 
 }  // namespace
