@@ -31,6 +31,7 @@ void Frame(double rawSeconds) {
   if (hooks.readInput) hooks.readInput();
   // 2. Clock.
   Time::Advance(rawSeconds);
+  for (auto& f : hooks.poll) f();
   // 3. Start hooks of components that have not started.
   World::StartPending();
   // 4. Tick.

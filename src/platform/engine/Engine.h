@@ -9,6 +9,8 @@ namespace Engine {
 struct Hooks {
   /// Reads the input of this frame (events, pointer, keys). Default none.
   std::function<void()> readInput;
+  /// Run after the clock step, before start hooks (web requests finish here). Default none.
+  std::vector<std::function<void()>> poll;
   /// Draws the scene. Default none.
   std::function<void()> draw;
   /// Runs after removals and the scene load (the settings store's write-out). Default none.

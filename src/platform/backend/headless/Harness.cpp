@@ -1,3 +1,6 @@
+#include "platform/engine/Services.h"
+#include "platform/net/Http.h"
+#include "platform/render/RuntimeArt.h"
 #include "platform/backend/headless/Harness.h"
 
 #include <atomic>
@@ -50,6 +53,9 @@ Harness::Harness(Options options) {
 
 Harness::~Harness() {
   Engine::Reset();
+  Http::CancelAll();
+  Services::Clear();
+  RuntimeArt::Clear();
   auto& hooks = Engine::GetHooks();
   hooks.endOfFrame.clear();
   hooks.draw = nullptr;

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/render/SvgCost.h"
+#include "platform/render/RuntimeArt.h"
 #include "platform/res/Resources.h"
 
 ArtCache::ArtCache(SDL_Renderer* renderer, size_t capacity)
@@ -29,6 +30,7 @@ int ArtCache::Bucket(float px) {
 }
 
 const ArtCache::Art* ArtCache::Get(const std::string& name, float w, float h) {
+  if (RuntimeArt::IsRuntimeName(name)) return GetRuntime(name);
   Key key{name, Bucket(w), Bucket(h)};
   if (Art* a = cache_.Find(key)) return a;
   if (missing_.Find(name)) return nullptr;
@@ -79,6 +81,23 @@ const ArtCache::Art* ArtCache::Get(const std::string& name, float w, float h) {
 }
 
 bool ArtCache::IsPlain(const std::string& name) { return plain_.Find(name) != nullptr; }
+
+const ArtCache::Art* ArtCache::GetRuntime(const std::string& name) {
+  // Pixels made at run time are one texture at their own size; the renderer scales it.
+  Key key{name, 0, 0};
+  if (Art* a = cache_.Find(key)) return a;
+  const RuntimeArt::Picture* pic = RuntimeArt::Find(name);
+  if (!pic) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pic->rgba.data()), pic->width, pic->height, 32,
+                                                            pic->width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) return nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return &cache_.Put(key, Art{tex, pic->width, pic->height});
+}
 
 void ArtCache::Clear() {
   cache_.Clear();

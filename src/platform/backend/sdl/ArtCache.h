@@ -34,6 +34,7 @@ class ArtCache {
   static int Bucket(float px);
 
  private:
+  const Art* GetRuntime(const std::string& name);
   struct Key {
     std::string name;
     int w, h;
