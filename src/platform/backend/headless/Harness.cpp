@@ -1,6 +1,3 @@
-#include "platform/engine/Services.h"
-#include "platform/net/Http.h"
-#include "platform/render/RuntimeArt.h"
 #include "platform/backend/headless/Harness.h"
 
 #include <atomic>
@@ -10,6 +7,9 @@
 #include "platform/device/Device.h"
 #include "platform/device/Paths.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Services.h"
+#include "platform/net/Http.h"
+#include "platform/render/RuntimeArt.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/input/Input.h"
