@@ -1,46 +1,63 @@
 #include "services/Analytics.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Services.h"
+#include "platform/services/RecordingAnalytics.h"
 
 namespace {
 
-std::vector<std::string>& Calls() {
-  static std::vector<std::string> calls;
-  return calls;
+RecordingAnalytics& Rec() {
+  static RecordingAnalytics rec;
+  return rec;
 }
 
-void Record(std::string line) {
-  Log::Info("analytics: " + line);
-  Calls().push_back(std::move(line));
+void Trim() {
+  auto& l = Rec().lines;
+  if (l.size() > 4096) l.erase(l.begin(), l.begin() + 2048);
+  Log::Info("analytics: " + l.back());
 }
+
+IEventAnalytics* Events() { return Services::Get<IEventAnalytics>(); }
+IProgressionAnalytics* Progress() { return Services::Get<IProgressionAnalytics>(); }
 
 }  // namespace
 
-void Analytics::LogEvent(const std::string& name) { Record("event " + name); }
+void Analytics::LogEvent(const std::string& name) { LogEvent(name, EventParams{}); }
 
 void Analytics::LogEvent(const std::string& name, const std::string& param, const std::string& value) {
-  Record("event " + name + " " + param + "=" + value);
+  LogEvent(name, EventParams{{param, value}});
 }
 
 void Analytics::LogEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
-  std::string line = "event " + name;
-  for (const auto& [k, v] : params) line += " " + k + "=" + v;
-  Record(line);
+  Rec().LogEvent(name, params);
+  Trim();
+  if (auto* s = Events()) s->LogEvent(name, params);
 }
 
 void Analytics::SetUserProperty(const std::string& name, const std::string& value) {
-  Record("property " + name + "=" + value);
+  Rec().SetUserProperty(name, value);
+  Trim();
+  if (auto* s = Events()) s->SetUserProperty(name, value);
 }
 
-void Analytics::InitProgression() { Record("init"); }
+void Analytics::InitProgression() {
+  Rec().Initialize();
+  Trim();
+  if (auto* s = Progress()) s->Initialize();
+}
 
 void Analytics::ProgressionEvent(ProgressionStatus status, const std::string& progression) {
-  const char* s = status == ProgressionStatus::Start ? "start" : status == ProgressionStatus::Complete ? "complete" : "fail";
-  Record(std::string("progression ") + s + " " + progression);
+  Rec().Progression(status, progression);
+  Trim();
+  if (auto* s = Progress()) s->Progression(status, progression);
 }
 
-void Analytics::DesignEvent(const std::string& event) { Record("design " + event); }
+void Analytics::DesignEvent(const std::string& event) {
+  Rec().Design(event);
+  Trim();
+  if (auto* s = Progress()) s->Design(event);
+}
 
-const std::vector<std::string>& Analytics::Recorded() { return Calls(); }
+const std::vector<std::string>& Analytics::Recorded() { return Rec().lines; }
 
-void Analytics::ClearRecorded() { Calls().clear(); }
+void Analytics::ClearRecorded() { Rec().lines.clear(); }

@@ -1,15 +1,18 @@
 #pragma once
 // The game's two analytics channels: named events with string parameters and a user property,
-// and progression and design events. Nothing is sent anywhere on the desktop: each call is
-// logged and kept in Recorded() ("event kav_AT_SCENE_PLAY", "progression start Level 12",
-// "design LEVEL_ERROR_LOG:Level_57"), which the tests read.
+// and progression and design events. Each call goes to the analytics services registered
+// (none: nothing leaves the process) and is kept in Recorded() ("event kav_AT_SCENE_PLAY",
+// "progression start Level 12", "design LEVEL_ERROR_LOG:Level_57"), which the tests and the
+// simulator read.
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/services/AnalyticsService.h"
+
 class Analytics {
  public:
-  enum class ProgressionStatus { Start, Complete, Fail };
+  using ProgressionStatus = ::ProgressionStatus;
 
   /// An event with no parameter.
   static void LogEvent(const std::string& name);
@@ -27,9 +30,8 @@ class Analytics {
   static void ProgressionStart(const std::string& progression) { ProgressionEvent(ProgressionStatus::Start, progression); }
   /// A free-form design event.
   static void DesignEvent(const std::string& event);
-  /// Every call of this run as text, in order ("event kav_level_7_pass",
-  /// "event AND_LevelComplete_WIN Version=1.0 Complete_Level=Win_level_7 Devices_Model=…",
-  /// "property Player_Current_Screen=AND_HomeScene", "progression complete Level 7").
+  /// Every call of this run as text, in order (the newest 4096 at most), as RecordingAnalytics
+  /// writes them.
   static const std::vector<std::string>& Recorded();
   /// Forgets the recorded calls (tests).
   static void ClearRecorded();

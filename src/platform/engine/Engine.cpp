@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/MainQueue.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
@@ -32,6 +33,7 @@ void Frame(double rawSeconds) {
   // 2. Clock.
   Time::Advance(rawSeconds);
   for (auto& f : hooks.poll) f();
+  MainQueue::Run();
   // 3. Start hooks of components that have not started.
   World::StartPending();
   // 4. Tick.
@@ -63,6 +65,7 @@ void Reset(bool forgetScenes) {
   SceneManager::Reset(!forgetScenes);
   Time::Reset();
   Random::ClearQueues();
+  MainQueue::Clear();
 }
 
 }  // namespace Engine
