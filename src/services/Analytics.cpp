@@ -1,7 +1,7 @@
 #include "services/Analytics.h"
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Services.h"
+#include "platform/engine/ServiceRegistry.h"
 #include "platform/services/RecordingAnalytics.h"
 
 namespace {
@@ -17,8 +17,8 @@ void Trim() {
   Log::Info("analytics: " + l.back());
 }
 
-IEventAnalytics* Events() { return Services::Get<IEventAnalytics>(); }
-IProgressionAnalytics* Progress() { return Services::Get<IProgressionAnalytics>(); }
+IEventAnalytics* Events() { return ServiceRegistry::Get<IEventAnalytics>(); }
+IProgressionAnalytics* Progress() { return ServiceRegistry::Get<IProgressionAnalytics>(); }
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/Services.h"
+#include "platform/engine/ServiceRegistry.h"
 #include "platform/services/AdsService.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/services/ReviewService.h"
@@ -32,7 +32,7 @@ std::string Version() {
   return GameConfigSetting::instance ? GameConfigSetting::instance->strAppVersion_AND : "1.0";
 }
 
-IAdsService* Ads() { return Services::Get<IAdsService>(); }
+IAdsService* Ads() { return ServiceRegistry::Get<IAdsService>(); }
 
 // Stored integers are the low 32 bits of the service's 64-bit numbers.
 int Truncate(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
@@ -74,7 +74,7 @@ void GameConfigAds::Awake() {
 void GameConfigAds::Start() {
   if (m_instance != this) return;
   InitAds();
-  if (auto* rc = Services::Get<IRemoteConfigService>()) {
+  if (auto* rc = ServiceRegistry::Get<IRemoteConfigService>()) {
     rc->CheckAvailability(Guard(alive_, [this](const std::string& status) {
       if (status == "available") InitializeRemoteConfig();
       else Log::Error("Could not resolve all remote configuration dependencies: " + status);
@@ -99,7 +99,7 @@ void GameConfigAds::OnDestroy() {
 // ---- remote settings
 
 void GameConfigAds::InitializeRemoteConfig() {
-  auto* rc = Services::Get<IRemoteConfigService>();
+  auto* rc = ServiceRegistry::Get<IRemoteConfigService>();
   if (!rc) return;
   rc->SetDefaults({{"mapscene_show_menurate", true},
                    {"mapscene_show_model", int64_t{1}},
@@ -116,14 +116,14 @@ void GameConfigAds::InitializeRemoteConfig() {
 }
 
 void GameConfigAds::FetchDataAsync() {
-  auto* rc = Services::Get<IRemoteConfigService>();
+  auto* rc = ServiceRegistry::Get<IRemoteConfigService>();
   if (!rc) return;
   Log::Info("Fetching data...");
   rc->Fetch(0.0, Guard(alive_, [this](const FetchOutcome& t) { FetchComplete(t); }));
 }
 
 void GameConfigAds::FetchComplete(const FetchOutcome& task) {
-  auto* rc = Services::Get<IRemoteConfigService>();
+  auto* rc = ServiceRegistry::Get<IRemoteConfigService>();
   if (task.cancelled) Log::Info("Fetch canceled.");
   else if (task.faulted) Log::Info("Fetch encountered an error.");
   else Log::Info("Fetch completed successfully!");
@@ -144,7 +144,7 @@ void GameConfigAds::FetchComplete(const FetchOutcome& task) {
 }
 
 void GameConfigAds::DisplayData() {
-  auto* rc = Services::Get<IRemoteConfigService>();
+  auto* rc = ServiceRegistry::Get<IRemoteConfigService>();
   if (!rc) return;
   if (GameConfigSetting* s = GameConfigSetting::instance) {
     s->bMapScene_Show_MenuRate = rc->GetBool("mapscene_show_menurate");
@@ -382,7 +382,7 @@ void GameConfigAds::RequestRewardedAd() {
 // ---- review
 
 void GameConfigAds::ShowRateInApp() {
-  if (!Services::Get<IReviewService>()) {
+  if (!ServiceRegistry::Get<IReviewService>()) {
     Log::Warn("review: no review service");
     return;
   }
@@ -396,7 +396,7 @@ Routine GameConfigAds::IEShowRateInApp() {
   // expression is not safe with GCC 12 (its temporaries may be destroyed twice).
   reviewStep_ = 0;
   reviewError_.clear();
-  auto* r = Services::Get<IReviewService>();
+  auto* r = ServiceRegistry::Get<IReviewService>();
   if (!r) co_return;
   r->RequestReviewFlow(Guard(alive_, [this](const std::string& e) {
     reviewError_ = e;
@@ -408,7 +408,7 @@ Routine GameConfigAds::IEShowRateInApp() {
     co_return;
   }
   reviewActive_ = true;
-  r = Services::Get<IReviewService>();
+  r = ServiceRegistry::Get<IReviewService>();
   if (!r) co_return;
   r->LaunchReviewFlow(Guard(alive_, [this] { reviewStep_ = 2; }));
   co_await WaitUntil([this] { return reviewStep_ == 2; });

@@ -11,7 +11,7 @@
 #include "platform/backend/headless/Harness.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Services.h"
+#include "platform/engine/ServiceRegistry.h"
 #include "platform/engine/Time.h"
 #include "platform/services/ScriptedAds.h"
 #include "platform/services/ScriptedRemoteConfig.h"
@@ -32,8 +32,8 @@ class AdsPolicy : public ::testing::Test {
   GameConfigSetting* S = nullptr;
 
   void SetUp() override {
-    Services::Set<IAdsService>(ads);
-    Services::Set<IRemoteConfigService>(rc);
+    ServiceRegistry::Provide<IAdsService>(ads);
+    ServiceRegistry::Provide<IRemoteConfigService>(rc);
     Log::SetListener([this](Log::Level, std::string_view line) { log.emplace_back(line); });
     Settings::SetInt("MAX_UNLOCK", 5000);
   }
@@ -195,7 +195,7 @@ TEST_F(AdsPolicy, NothingLoadedRunsNoCallbackAndLoadsAgain) {
 }
 
 TEST_F(AdsPolicy, WithNoServiceEveryCallerTakesItsNoVideoPath) {
-  Services::Clear();
+  ServiceRegistry::Clear();
   Start();
   EXPECT_FALSE(A->CheckAds_RewardAvailable());
   EXPECT_FALSE(A->CheckAdsFull_Available());
@@ -256,8 +256,8 @@ TEST_F(AdsPolicy, AFetchThatDidNotSucceedLeavesTheTargetsTheirOwnValues) {
     h.reset();
     h = std::make_unique<Harness>();
     rc = std::make_shared<ScriptedRemoteConfig>();
-    Services::Set<IRemoteConfigService>(rc);
-    Services::Set<IAdsService>(ads);
+    ServiceRegistry::Provide<IRemoteConfigService>(rc);
+    ServiceRegistry::Provide<IAdsService>(ads);
     log.clear();
     rc->availability = c.availability;
     rc->outcomes = {c.outcome};
@@ -275,7 +275,7 @@ TEST_F(AdsPolicy, AFetchThatDidNotSucceedLeavesTheTargetsTheirOwnValues) {
 
 TEST_F(AdsPolicy, TheReviewFlowLaunchesOnlyWhenItsRequestSucceeds) {
   auto review = std::make_shared<ScriptedReview>();
-  Services::Set<IReviewService>(review);
+  ServiceRegistry::Provide<IReviewService>(review);
   Start();
   review->requestError = "no store page address";
   A->ShowRateInApp();

@@ -7,7 +7,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Paths.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Services.h"
+#include "platform/engine/ServiceRegistry.h"
 #include "platform/net/Http.h"
 #include "platform/render/RuntimeArt.h"
 #include "platform/engine/Random.h"
@@ -54,7 +54,7 @@ Harness::Harness(Options options) {
 Harness::~Harness() {
   Engine::Reset();
   Http::CancelAll();
-  Services::Clear();
+  ServiceRegistry::Clear();
   RuntimeArt::Clear();
   auto& hooks = Engine::GetHooks();
   hooks.endOfFrame.clear();
