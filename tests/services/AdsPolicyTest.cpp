@@ -77,7 +77,9 @@ TEST_F(AdsPolicy, EachPlaceShowsOnEveryNthRequest) {
     SCOPED_TRACE(ShowAdsMenuName(c.place) + std::string(" every ") + std::to_string(c.max));
     A->m_nMaxCountMenuWin = A->m_nMaxCountMenuLose = A->m_nMaxCountMenuUpLevel = c.max;
     EXPECT_EQ(Ask(c.place, 6), c.shown);
-    if (c.max == 0) EXPECT_EQ(A->Count(c.place), 1);  // never touched
+    if (c.max == 0) {
+      EXPECT_EQ(A->Count(c.place), 1);  // never touched
+    }
   }
 }
 
