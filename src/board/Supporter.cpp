@@ -89,7 +89,12 @@ Ref<JewelObj> Supporter::MoveChecker(int x, int y, JewelObj* jewel) {
   FillListPos(x, y);
   for (Vector2 p : vtmplist) {
     JewelObj* there = JewelSpawner::SlotJewel(static_cast<int>(p.x), static_cast<int>(p.y));
-    if (there && there->jewel.JewelType == 8) return there;
+    // The swap rule refuses the star with a magic jewel; counting that pair as a move would
+    // leave a board with no playable swap that is never reshuffled.
+    if (there && there->jewel.JewelType == 8) {
+      if (jewel->jewel.JewelType == 99) continue;
+      return there;
+    }
     // The column and row scans at p joined with the jewel itself make 3 or more exactly when
     // one of them holds a run; counting them spares the lists on every candidate.
     // An empty partner slot (a cell below a lock) ends this jewel's test.

@@ -112,6 +112,7 @@ bool BoardModel::FirstMove(Move& out) const {
         if (!Cell(p[0], p[1]) || effect[p[0]][p[1]] != 0) continue;
         const Slot& t = jewel[p[0]][p[1]];
         if (t.type == kMagic) {
+          if (j.type == kStar) continue;  // refused by the swap rule
           out = {x, y, p[0], p[1]};
           return true;
         }

@@ -3,6 +3,7 @@
 #include "board/GameController.h"
 #include "board/JewelSpawner.h"
 #include "board/Supporter.h"
+#include "play/Timer.h"
 #include "platform/anim/Animation.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
@@ -38,6 +39,14 @@ TEST_F(SupporterTest, TheFinderReportsTheFirstMoveInItsScanOrder) {
        With(FullMap(), 2, 5, 14),
        {{2, 0, "."}, {2, 1, "."}, {2, 2, "."}, {2, 3, "."}, {2, 4, "."}, {1, 3, "0"}, {3, 3, "0"}, {4, 3, "0"},
         {0, 4, "0"}, {0, 5, "0"}},
+       false,
+       {}},
+      // The swap rule refuses the star with a magic jewel, so that pair is no move; a level
+      // ended with the star above a magic jewel in a bottom cell between holes, and no swap
+      // played while the finder kept saying there was one.
+      {"the star next to a magic jewel",
+       With(With(FullMap(), 2, 0, 0), 4, 0, 0),
+       {{3, 1, "S"}, {3, 0, "M"}},
        false,
        {}},
       {"the filler has none", FullMap(), {}, false, {}},
@@ -161,4 +170,17 @@ TEST_F(SupporterTest, TheHintPairIsRefreshedFiveSecondsAfterTheLastBreak) {
   At(6, 8)->Destroy();
   Run(0.3f);
   EXPECT_GT(sp->SP_DELAY, 4.9f);
+}
+
+TEST_F(SupporterTest, AStarStuckOnAMagicJewelIsReshuffled) {
+  // The magic jewel's only neighbour is the star: nothing on the board can be swapped.
+  Open(With(With(FullMap(), 2, 0, 0), 4, 0, 0));
+  PlaceOverFiller({{3, 1, "S"}, {3, 0, "M"}});
+  GameController::action->dropjewel();
+  Run(1.4f);
+  EXPECT_EQ(GameController::action->GameState, Timer::PLAYING);
+  EXPECT_TRUE(Timer::timer->Nomove->activeSelf()) << "the settled check reshuffles";
+  ASSERT_TRUE(RunUntil([] { return JewelSpawner::spawn->m_bIsRespawning; }, 3.f));
+  ASSERT_TRUE(RunUntil([] { return !JewelSpawner::spawn->m_bIsRespawning; }, 3.f));
+  EXPECT_TRUE(Supporter::sp->isNoMoreMove()) << "the new board has a move";
 }
