@@ -135,6 +135,39 @@ TEST_F(AnimationTest, EventsFireOnceInTheFrameTheirTimeIsPassed) {
   EXPECT_EQ(fired.size(), 3u);
 }
 
+// A ticking component that notes its turn in the frame.
+struct TurnNote : Component {
+  std::vector<std::string>* log = nullptr;
+  void Update() override { log->push_back(gameObject->name); }
+};
+
+TEST_F(AnimationTest, IdlePlayersRejoinTheTickInCreationOrder) {
+  std::vector<std::string> turns;
+  std::vector<Animation*> players;
+  for (const char* name : {"A", "note", "B", "C"}) {
+    GameObject* o = GameObject::Create(name);
+    if (std::string(name) == "note") {
+      o->AddComponent<TurnNote>()->log = &turns;
+      continue;
+    }
+    auto* a = o->AddComponent<Animation>();
+    a->playAutomatically = false;
+    a->AddClip(AnimationClip("turn").Event(0.f, [&turns](GameObject& g) { turns.push_back(g.name); }).Event(0.1f, {}));
+    players.push_back(a);
+  }
+  h.Step(3);  // the players, never played, sit idle
+  for (int i : {2, 0, 1}) players[static_cast<size_t>(i)]->Play("turn");
+  turns.clear();
+  h.Step(1);
+  EXPECT_EQ(turns, (std::vector<std::string>{"A", "note", "B", "C"}));
+  // Finished players rest again, and come back the same way.
+  h.Step(20);
+  for (int i : {1, 2, 0}) players[static_cast<size_t>(i)]->Play("turn");
+  turns.clear();
+  h.Step(1);
+  EXPECT_EQ(turns, (std::vector<std::string>{"A", "note", "B", "C"}));
+}
+
 TEST_F(AnimationTest, LoopingClipFiresItsEventOncePerCycle) {
   GameObject* gem = MakeGem();
   auto* anim = gem->AddComponent<Animation>();

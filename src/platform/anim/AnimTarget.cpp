@@ -52,6 +52,11 @@ float Alpha(const Component* g) {
 }
 
 bool SetAlpha(Component* g, float a) {
+  // The three graphics are final types: their exact type answers without a dynamic cast.
+  if (!g) return false;
+  if (g->type_ == &typeid(SpriteRenderer)) return static_cast<SpriteRenderer*>(g)->color.a = a, true;
+  if (g->type_ == &typeid(Image)) return static_cast<Image*>(g)->color.a = a, true;
+  if (g->type_ == &typeid(Text)) return static_cast<Text*>(g)->color.a = a, true;
   if (auto* sr = dynamic_cast<SpriteRenderer*>(g)) { sr->color.a = a; return true; }
   if (auto* im = dynamic_cast<Image*>(g)) { im->color.a = a; return true; }
   if (auto* tx = dynamic_cast<Text*>(g)) { tx->color.a = a; return true; }

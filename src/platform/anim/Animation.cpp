@@ -25,6 +25,7 @@ bool Animation::Play(const std::string& name) {
   if (!clip) return false;
   current_ = name;
   head_.Restart();
+  RejoinTicks();
   playFrame_ = Time::frameCount;
   // The time-0 pose shows at once; this may switch the player on (its enabled curve).
   if (gameObject) clip->Sample(*gameObject, 0.f, this);
@@ -51,11 +52,16 @@ void Animation::OnEnable() {
 }
 
 void Animation::Update() {
-  if (current_.empty() || playFrame_ == Time::frameCount) return;
+  if (playFrame_ == Time::frameCount) return;
+  // Most players on a board sit idle; they leave the tick passes until the next Play.
+  if (current_.empty()) return RestTicks();
   AnimationClip* clip = GetClip(current_);
   if (!clip) {
     current_.clear();
-    return;
+    return RestTicks();
   }
-  if (head_.Advance(*clip, Time::deltaTime * speed, *gameObject, this) == ClipPlayhead::Step::Ended) current_.clear();
+  if (head_.Advance(*clip, Time::deltaTime * speed, *gameObject, this) == ClipPlayhead::Step::Ended) {
+    current_.clear();
+    RestTicks();
+  }
 }

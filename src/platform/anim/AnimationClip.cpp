@@ -30,7 +30,8 @@ float AnimationClip::length() const {
 
 AnimationClip& AnimationClip::Curve(std::string childPath, AnimProperty prop, std::vector<Keyframe> keys) {
   std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-  curves.push_back({std::move(childPath), prop, std::move(keys), prop == AnimProperty::PlayerEnabled});
+  const bool same = !curves.empty() && curves.back().path == childPath;
+  curves.push_back({std::move(childPath), prop, std::move(keys), prop == AnimProperty::PlayerEnabled, same});
   return *this;
 }
 
@@ -86,12 +87,22 @@ AnimationClip AnimationClip::MoveTo(std::string clipName, Vector3 from, Vector3 
 }
 
 void AnimationClip::Sample(GameObject& root, float t, Component* player) const {
+  // Setting a pose changes no tree, so a run of curves on one path looks it up once; the
+  // enabled switch may run any hook, so the next curve looks again.
+  GameObject* last = nullptr;
+  bool lookAgain = true;
   for (const AnimationCurve& c : curves) {
     GameObject* target = &root;
     if (!c.path.empty()) {
-      Transform* tr = root.transform.Find(c.path);
-      if (!tr) continue;  // a missing child is skipped, as the clip may serve several objects
-      target = tr->gameObject;
+      if (lookAgain || !c.samePathAsPrevious) {
+        Transform* tr = root.transform.Find(c.path);
+        last = tr ? tr->gameObject : nullptr;
+      }
+      lookAgain = false;
+      if (!last) continue;  // a missing child is skipped, as the clip may serve several objects
+      target = last;
+    } else {
+      lookAgain = true;
     }
     float v = c.Evaluate(t);
     Transform& tf = target->transform;
@@ -115,6 +126,7 @@ void AnimationClip::Sample(GameObject& root, float t, Component* player) const {
           }
         }
         if (p) p->SetEnabled(v > 0.5f);
+        lookAgain = true;
         break;
       }
     }

@@ -42,6 +42,8 @@ struct AnimationCurve {
   std::vector<Keyframe> keys;
   /// Holds each key's value up to the next key instead of ramping (on/off properties).
   bool stepped = false;
+  /// The curve before it drives the same path: sampling reuses that look-up.
+  bool samePathAsPrevious = false;
   /// Linear (or stepped) between keys, held outside them; 0 without keys.
   float Evaluate(float t) const;
 };

@@ -17,3 +17,6 @@ void Component::SetEnabled(bool on) {
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject && gameObject->activeInHierarchy();
 }
+
+void Component::RestTicks() { World::Rest(this); }
+void Component::RejoinTicks() { World::Rejoin(this); }

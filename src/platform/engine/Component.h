@@ -54,6 +54,11 @@ class Component : public Object {
   /// Stops every sequence of this component, the calling one included.
   void StopAllCoroutines() { Scheduler::StopAll(this); }
 
+  /// Leaves the tick passes while idle (its Update and LateUpdate would do nothing); it
+  /// misses the rest of the pass it rejoins in and ticks again from the next one.
+  void RestTicks();
+  void RejoinTicks();
+
   /// Shortcut for the object's component of type T.
   template <class T> T* GetComponent() const;
 
@@ -64,6 +69,7 @@ class Component : public Object {
   bool enabled_ = true;
   bool destroyPending_ = false;
   bool ticks_ = true;  // false when the type declares neither Update nor LateUpdate
+  bool resting_ = false;  // idle, out of the tick passes until it rejoins
   const std::type_info* type_ = nullptr;  // the exact type it was added as
   uint64_t serial_ = 0;
   size_t registryIndex_ = 0;

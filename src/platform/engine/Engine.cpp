@@ -37,12 +37,14 @@ void Frame(double rawSeconds) {
   // 3. Start hooks of components that have not started.
   World::StartPending();
   // 4. Tick.
+  World::MergeRejoining();
   ForEachLive([](Component* c) {
     if (c->started_) c->Update();
   });
   // 5. Timed sequences waiting a frame, seconds or a condition.
   Scheduler::ResumeTimed(Time::frameCount, Time::time, Time::realtimeSinceStartup);
   // 6. Late tick.
+  World::MergeRejoining();
   ForEachLive([](Component* c) {
     if (c->started_) c->LateUpdate();
   });

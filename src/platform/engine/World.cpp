@@ -123,9 +123,35 @@ void World::CompactComponents() {
   components.resize(w);
 }
 
+void World::MergeRejoining() {
+  if (rejoining.empty()) return;
+  std::vector<Component*> back;
+  back.reserve(rejoining.size());
+  for (auto& r : rejoining)
+    if (Component* c = r.get(); c && !c->resting_ && !c->destroyPending_) back.push_back(c);
+  rejoining.clear();
+  if (back.empty()) return;
+  // The tick list is in creation (serial) order; merging keeps it so.
+  std::sort(back.begin(), back.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+  back.erase(std::unique(back.begin(), back.end()), back.end());
+  std::vector<Component*> merged;
+  merged.reserve(components.size() + back.size());
+  size_t j = 0;
+  for (Component* c : components) {
+    if (!c) continue;
+    while (j < back.size() && back[j]->serial_ < c->serial_) merged.push_back(back[j++]);
+    merged.push_back(c);
+  }
+  while (j < back.size()) merged.push_back(back[j++]);
+  for (size_t i = 0; i < merged.size(); ++i) merged[i]->registryIndex_ = i;
+  components = std::move(merged);
+  holes = 0;
+}
+
 void World::Clear() {
   while (!roots.empty()) RemoveNow(roots.back().get());
   pendingAwake.clear();
+  rejoining.clear();
   destroyQueue.clear();
   destroyComponentQueue.clear();
   timedDestroys.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's object bookkeeping: scene roots, components in creation order, deferred awake,
 // deferred removal. Internal to the engine; game code uses GameObject and Component.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct World {
   // so frames in which nothing of the kind happened skip the start step's walk.
   inline static uint64_t startEpoch = 1;
   inline static uint64_t startEpochSeen = 0;
+  // Resting components coming back to the tick passes; merged in creation order before a pass.
+  inline static std::vector<Ref<Component>> rejoining;
   inline static std::vector<Ref<Component>> pendingAwake;
   inline static int constructionDepth = 0;
   inline static std::vector<Ref<GameObject>> destroyQueue;
@@ -32,6 +35,20 @@ struct World {
       ++holes;
     }
   }
+  /// Takes an idle component out of the tick passes until it rejoins.
+  static void Rest(Component* c) {
+    if (c->resting_ || c->registryIndex_ == SIZE_MAX) return;
+    Unlist(c);
+    c->resting_ = true;
+  }
+  /// Brings a resting component back; it ticks from the next pass on, in creation order.
+  static void Rejoin(Component* c) {
+    if (!c->resting_) return;
+    c->resting_ = false;
+    rejoining.emplace_back(c);
+  }
+  /// Puts the components that rejoined back into the tick list.
+  static void MergeRejoining();
   /// Marks an object tree as being removed.
   static void MarkPending(GameObject* obj);
   /// Awake (and on-enable) of a component whose object is active.
