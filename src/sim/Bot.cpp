@@ -168,6 +168,8 @@ nlohmann::json PlayResult::ToJson() const {
   j["swaps"] = swaps;
   j["reshuffles"] = reshuffles;
   j["frames"] = frames;
+  if (won) j["time_left"] = std::round(timeLeft * 1000.0) / 1000.0;
+  j["soft_lock"] = softLock;
   return j;
 }
 
@@ -201,6 +203,18 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
   std::vector<Move> refused;
   BoardModel lastBoard;
   bool hintAsked = false;
+  int thinkLeft = -1;    // frames still to think on this settled board; -1 not drawn yet
+  bool noSwap = false;   // the settled board has no accepted swap
+  int stuckSince = -1;   // first frame of the settled board without one
+  // More than 10 s on a settled board in play without an accepted swap: the player is stuck.
+  auto watchStuck = [&](bool settled) {
+    if (!settled || !noSwap) {
+      stuckSince = -1;
+      return;
+    }
+    if (stuckSince < 0) stuckSince = s.frame();
+    if (s.frame() - stuckSince > 600) r.softLock = true;
+  };
   while (s.frame() < maxFrames) {
     if (s.Skipped() || s.Lost() || SimSession::Condition("win-screen")) break;
     Timer* t = Timer::timer;
@@ -228,6 +242,18 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
       continue;
     }
     if (!SimSession::InPlay() || !SimSession::Settled()) {
+      watchStuck(false);
+      thinkLeft = thinkLeft > 0 ? -1 : thinkLeft;
+      s.Step(1);
+      continue;
+    }
+    if (thinkLeft < 0) {
+      thinkLeft = opt.think > 0.f ? static_cast<int>(std::lround(opt.think * 60.f * bot.ThinkJitter())) : 0;
+      noSwap = BoardModel::FromScene().AcceptedMoves().empty();
+    }
+    if (thinkLeft > 0) {
+      --thinkLeft;
+      watchStuck(true);
       s.Step(1);
       continue;
     }
@@ -243,11 +269,14 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
     }
     Move m;
     if (!bot.Choose(b, refused, m)) {
+      noSwap = b.AcceptedMoves().empty();
+      watchStuck(true);
       s.Step(1);
       continue;
     }
     PlaySwap(s, b, m);
     ++r.swaps;
+    thinkLeft = -1;
     // A refused swap only bumps: the board stays settled and unchanged.
     for (int i = 0; i < 30 && SimSession::Settled(); ++i) s.Step(1);
     if (SimSession::Settled() && SameJewels(BoardModel::FromScene(), b)) refused.push_back(m);
@@ -257,6 +286,7 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
   r.timedOut = !r.won && !r.skipped && !s.Lost();
   r.seconds = r.won ? s.WinSeconds() : s.PlaySeconds();
   r.frames = s.frame();
+  r.timeLeft = s.WinTimeLeft();
   r.reshuffles = s.Reshuffles();
   if (PLayerInfo::Info) r.score = PLayerInfo::Info->Score;
   if (r.skipped && PLayerInfo::MapPlayer) {

@@ -25,6 +25,8 @@ class Bot {
     (void)hintsLeft;
     return false;
   }
+  /// A factor of 0.75 ... 1.25 for the thinking time, from the bot's own generator.
+  float ThinkJitter() { return rng_.Range(0.75f, 1.25f); }
   /// Seeds the bot's own generator (never the game's).
   void Seed(uint64_t seed) { rng_.Seed(seed * 0x9E3779B97F4A7C15ULL + 0x5bd1e995); }
 
@@ -54,12 +56,17 @@ struct PlayResult {
   int swaps = 0;
   int reshuffles = 0;
   int frames = 0;
+  double timeLeft = 0.0;  ///< seconds on the clock at the win
+  /// The board sat settled in play with no swap the swap rule accepts for more than 10 s.
+  bool softLock = false;
   nlohmann::json ToJson() const;
 };
 
 struct PlayOptions {
   bool revive = false;      ///< take the revive offer when a rewarded video is available
   float maxSeconds = 1500;  ///< give up after this much game time
+  /// Game seconds a person would think on a settled board before each swipe (jittered).
+  float think = 0.f;
 };
 
 /// Plays the session's level to its end with `bot`, acting only through touches.

@@ -135,7 +135,10 @@ void SimSession::AfterFrame() {
     // end-of-level sequence, so the star's leaving marks the winning moment.
     if (GameController* gc = GameController::action; winSeconds_ < 0 && gc && playStart_ >= 0 &&
                                                       (gc->GameState == Timer::WIN || (gc->isStar && !gc->JewelStar)))
+    {
       winSeconds_ = Time::time - playStart_;
+      winTimeLeft_ = Timer::timer ? Timer::timer->GameTime : 0.0;
+    }
   }
 }
 

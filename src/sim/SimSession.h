@@ -93,6 +93,8 @@ class SimSession {
   double PlaySeconds() const;
   /// Game seconds at the first frame in the WIN state (-1 if never).
   double WinSeconds() const { return winSeconds_; }
+  /// Seconds on the level clock at that frame (0 if never).
+  double WinTimeLeft() const { return winTimeLeft_; }
 
   /// The end state compared by replays: board, score, state, time left, frame.
   nlohmann::json FinalState() const { return StateNow(frame_, skipped_); }
@@ -113,5 +115,6 @@ class SimSession {
   size_t analyticsSeen_ = 0;
   double playStart_ = -1.0;
   double winSeconds_ = -1.0;
+  double winTimeLeft_ = 0.0;
   std::string levelName_;
 };

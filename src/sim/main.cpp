@@ -21,16 +21,17 @@ namespace {
 
 const char* kUsage =
     "usage: lustrane-sim COMMAND [options]\n"
-    "  play --level N [--classic] [--seed S] [--bot NAME] [--record FILE] [--revive]\n"
+    "  play --level N [--classic] [--seed S] [--bot NAME] [--think S] [--record FILE] [--revive]\n"
     "      plays one level to its end; prints a one-line JSON result\n"
     "  scenario FILE\n"
     "      runs a scenario file; prints its dumps, one JSON object a line\n"
     "  replay FILE [--check]\n"
     "      plays a replay back; --check reports a mismatch with the recorded end state\n"
-    "  validate --levels A-B --seeds K --bot NAME --jobs J --out FILE [--every N]\n"
+    "  validate --levels A-B --seeds K --bot NAME --jobs J --out FILE [--every N] [--think S]\n"
     "      plays every (N-th) level with K seeds in J worker processes; per-world summary\n"
     "any command: --resources DIR looks for resources (maps) in DIR first\n"
-    "bots: hint, greedy, random (default greedy)\n";
+    "bots: hint, greedy, random (default greedy); --think S: game seconds a bot thinks before each swipe\n"
+    "validate also writes a PNG chart beside its --out file (gnuplot)\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "lustrane-sim: %s\n%s", why.c_str(), kUsage);
@@ -48,6 +49,7 @@ struct Opts {
   int level = 1, seeds = 4, jobs = 1, from = 1, to = 5000, every = 1;
   bool haveLevel = false, classic = false, check = false, revive = false;
   uint64_t seed = 1;
+  float think = 0.f;
   std::string bot = "greedy", record, out, resources;
 };
 
@@ -71,6 +73,8 @@ std::string Parse(const std::vector<std::string>& v, Opts& o) {
     } else if (a == "--bot") {
       if (!value(val) || !Bot::Make(val)) return "--bot wants hint, greedy or random";
       o.bot = val;
+    } else if (a == "--think") {
+      if (!value(val) || !Number(val, o.think) || !(o.think >= 0.f && o.think <= 60.f)) return "--think wants seconds, 0..60";
     } else if (a == "--record") {
       if (!value(o.record) || o.record.empty()) return "--record wants a file";
     } else if (a == "--revive") {
@@ -117,6 +121,7 @@ int Play(const Opts& o) {
   auto bot = Bot::Make(o.bot);
   PlayOptions po;
   po.revive = o.revive;
+  po.think = o.think;
   PlayResult r = PlayLevel(s, *bot, po);
   r.bot = o.bot;
   if (!o.record.empty()) {
@@ -191,6 +196,7 @@ int RunValidate(const Opts& o) {
   vo.jobs = o.jobs;
   vo.out = o.out;
   vo.every = o.every;
+  vo.think = o.think;
   return Validate(vo, std::cout, std::cerr);
 }
 

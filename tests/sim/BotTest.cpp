@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "board/BoardScript.h"
 #include "board/Supporter.h"
 #include "play/Timer.h"
 #include "sim/Bot.h"
@@ -97,6 +98,76 @@ TEST(Bot, GreedyPrefersBreakingLayeredCells) {
   EXPECT_GT(GreedyValue(b, {2, 7, 2, 6}), GreedyValue(b, {2, 1, 2, 0}));
   // A refused swap is worth nothing.
   EXPECT_EQ(GreedyValue(b, {4, 4, 5, 4}), -std::numeric_limits<double>::infinity());
+}
+
+// Frames at which the bot's swipes began (presses on the board, not on buttons).
+std::vector<int> SwipeFrames(const SimSession& s) {
+  std::vector<int> frames;
+  const auto& in = s.inputs();
+  for (size_t i = 0; i + 1 < in.size(); ++i)
+    if (in[i].kind == SimInput::Kind::Down && in[i + 1].kind == SimInput::Kind::Move) frames.push_back(in[i].frame);
+  return frames;
+}
+
+TEST(Bot, AThinkingBotWaitsOnEachSettledBoardBeforeItsSwipe) {
+  struct Case {
+    const char* bot;
+    float think;
+  };
+  for (Case c : {Case{"greedy", 0.f}, Case{"greedy", 5.f}, Case{"random", 5.f}, Case{"hint", 3.f}}) {
+    SimSetup setup;
+    setup.level = 4;
+    setup.seed = 5;
+    SimSession s(setup);
+    auto b = Bot::Make(c.bot);
+    PlayOptions opt;
+    opt.maxSeconds = 120;
+    opt.think = c.think;
+    PlayResult r = PlayLevel(s, *b, opt);
+    EXPECT_FALSE(r.softLock);
+    std::vector<int> f = SwipeFrames(s);
+    ASSERT_GE(f.size(), 4u) << c.bot;
+    int shortest = std::numeric_limits<int>::max();
+    for (size_t i = 1; i < f.size(); ++i) shortest = std::min(shortest, f[i] - f[i - 1]);
+    // Thinking is at least 0.75 times the given seconds before every swipe, on top of the
+    // time the board takes to settle; without it the bot plays as soon as the board settles.
+    if (c.think == 0.f) {
+      EXPECT_TRUE(r.won);
+      EXPECT_LT(shortest, 225);
+    } else {
+      EXPECT_GE(shortest, static_cast<int>(c.think * 60.f * 0.75f)) << c.bot;
+    }
+  }
+}
+
+TEST(Bot, ASettledBoardWithoutAnAcceptedSwapForTenSecondsIsASoftLock) {
+  SimSetup setup;
+  setup.level = 2;
+  setup.seed = 1;
+  SimSession s(setup);
+  ASSERT_TRUE(s.RunUntil("playing", 5.f));
+  // Five colours laid out so that no swap lines up three, placed without a fall: nothing
+  // asks the game to look for a move again, so the board stays as it is.
+  std::vector<std::string> rows;
+  for (int y = 8; y >= 0; --y) {
+    std::string row;
+    for (int x = 0; x < 7; ++x) row += (x ? " " : "") + std::to_string(1 + (x + 2 * y) % 5);
+    rows.push_back(row);
+  }
+  ASSERT_EQ(BoardScript::Place(rows), "");
+  auto b = Bot::Make("greedy");
+  PlayOptions opt;
+  opt.maxSeconds = 16;
+  PlayResult r = PlayLevel(s, *b, opt);
+  EXPECT_FALSE(r.won);
+  EXPECT_TRUE(r.softLock);
+  EXPECT_EQ(r.ToJson()["soft_lock"], true);
+  // Nine seconds of it are not yet one.
+  SimSession s2(setup);
+  ASSERT_TRUE(s2.RunUntil("playing", 5.f));
+  ASSERT_EQ(BoardScript::Place(rows), "");
+  opt.maxSeconds = static_cast<float>(s2.frame()) / 60.f + 9.f;
+  EXPECT_FALSE(PlayLevel(s2, *b, opt).softLock);
 }
 
 }  // namespace

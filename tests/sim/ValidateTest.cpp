@@ -39,6 +39,46 @@ TEST(Validate, SummaryCountsWinsMediansAndLevelsAtFault) {
   EXPECT_EQ(WorldOf(5000), 10);
 }
 
+TEST(Validate, HowLevelsFeelHardBreatherSpreadAndCloseCalls) {
+  // Levels 11-20 of world 1 (20 is its group's hard level, 11 the breather), one run each.
+  std::vector<nlohmann::json> r;
+  for (int level = 11; level <= 20; ++level) {
+    nlohmann::json j = Result(level, 1, level != 20 && level != 15, 10.0 * (level - 10));
+    j["time_left"] = level == 19 ? 40.0 : 200.0;
+    r.push_back(j);
+  }
+  r.push_back(Result(30, 1, true, 5));  // a hard level without its group
+  r.back()["soft_lock"] = true;
+  EXPECT_EQ(LevelKind(20), 1);
+  EXPECT_EQ(LevelKind(11), 2);
+  EXPECT_EQ(LevelKind(501), 2);
+  EXPECT_EQ(LevelKind(510), 1);
+  EXPECT_EQ(LevelKind(12), 0);
+  auto w = Summarise(r, 1);
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].hard.runs, 2);
+  EXPECT_EQ(w[0].hard.wins, 1);
+  EXPECT_EQ(w[0].breather.runs, 1);
+  EXPECT_EQ(w[0].ordinary.runs, 8);
+  EXPECT_EQ(w[0].ordinary.wins, 7);
+  // Wins take 10 ... 90 s (not 50) and 5 s: the nearest-rank 90th percentile of 9 is the 9th.
+  EXPECT_DOUBLE_EQ(w[0].p90WinSeconds, 90.0);
+  EXPECT_DOUBLE_EQ(w[0].lateShare, 1.0 / 9.0);
+  // Level 20 was lost, as was 15: a loss counts slower than any win, and a tie goes to the
+  // hard level. Level 30's group was not played.
+  EXPECT_DOUBLE_EQ(w[0].hardSlowest, 1.0);
+  EXPECT_DOUBLE_EQ(w[0].first50Median, 40.0);  // 5 10 20 30 40 60 70 80 90
+  EXPECT_DOUBLE_EQ(w[0].last50Median, 0.0);
+  EXPECT_EQ(w[0].softLocks, 1);
+  auto d = Decades(r);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].first, 11);
+  EXPECT_EQ(d[0].runs, 10);
+  EXPECT_EQ(d[0].wins, 8);
+  EXPECT_DOUBLE_EQ(d[0].medianWinSeconds, 50.0);
+  EXPECT_EQ(d[1].first, 21);
+}
+
 TEST(Validate, WorkersResultsComeBackInLevelAndSeedOrder) {
   const auto out = std::filesystem::temp_directory_path() / "lustrane-validate-test.json";
   ValidateOptions opt;
@@ -52,6 +92,19 @@ TEST(Validate, WorkersResultsComeBackInLevelAndSeedOrder) {
   std::ifstream in(out);
   nlohmann::json doc = nlohmann::json::parse(in);
   std::filesystem::remove(out);
+  // The chart beside it: a PNG drawn from the table of 10-level groups it was made from.
+  auto png = out;
+  png.replace_extension(".png");
+  std::ifstream chart(png, std::ios::binary);
+  std::string magic(8, '\0');
+  chart.read(magic.data(), 8);
+  EXPECT_EQ(magic, "\x89PNG\r\n\x1a\n") << progress.str();
+  std::ifstream table10(png.string() + ".tsv");
+  std::string header, row;
+  std::getline(table10, header);
+  std::getline(table10, row);
+  EXPECT_EQ(row.substr(0, row.find('\t')), "1");
+  for (const char* ext : {"", ".tsv", ".gp"}) std::filesystem::remove(png.string() + ext);
   ASSERT_EQ(doc["results"].size(), 6u);
   int i = 0;
   for (int level = 2; level <= 4; ++level)
