@@ -8,7 +8,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ServiceRegistry.h"
 #include "platform/res/Resources.h"
+#include "platform/engine/Log.h"
 #include "platform/services/DesktopNotifications.h"
+#include "platform/services/LocalGamesService.h"
+#include "platform/store/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -33,4 +36,12 @@ void InstallDesktopNotifications() {
   auto facility = std::make_shared<DesktopNotifications>(std::move(o));
   ServiceRegistry::Provide<Notifications>(facility);
   Engine::GetHooks().endOfFrame.push_back([facility] { facility->Tick(); });
+}
+
+void InstallDesktopGamesService(const std::string& savesDir) {
+  if (!savesDir.empty()) Settings::SetString("SavesFolder", fs::absolute(savesDir).string());
+  const std::string kind = Settings::GetString("GamesService", "local");
+  if (kind != "local") Log::Warn("games service \"" + kind + "\" is not available here; using the local one");
+  ServiceRegistry::Provide<games::GamesService>(
+      std::make_shared<LocalGamesService>(Paths::DataDir(), Settings::GetString("SavesFolder", "")));
 }

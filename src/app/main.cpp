@@ -1,5 +1,6 @@
 // The desktop game.
 #include <charconv>
+#include <filesystem>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -9,11 +10,13 @@
 #include "app/DesktopServices.h"
 #include "app/Scenes.h"
 #include "scenes/GameScenes.h"
+#include "services/GameServiceManager.h"
 #include "services/LocalNotification.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/device/Paths.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/ServiceRegistry.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/res/Resources.h"
 #include "platform/store/Settings.h"
@@ -28,6 +31,7 @@ const char* kUsage =
     "  --windowed             open in a window, not maximised\n"
     "  --fullscreen           open fullscreen\n"
     "  --data-dir DIR         keep settings and the log in DIR\n"
+    "  --saves-dir DIR        keep saved games in DIR from now on (default: saves in the data folder)\n"
     "  --resources DIR        look for resources in DIR first\n"
     "  --seed N               seed the game's random generator\n"
     "  --scene NAME           start in scene NAME\n"
@@ -38,17 +42,37 @@ const char* kUsage =
     "  --level N              play level N (with --scene PlayScene)\n"
     "  --classic              play classic mode (from level N with --level)\n"
     "  --bot NAME             let a bot play: hint, greedy or random\n"
-    "  --record FILE          record the play scene's input for lustrane-sim replay\n";
+    "  --record FILE          record the play scene's input for lustrane-sim replay\n"
+    "  --open-screen NAME     open a games service screen at start: sign-in, achievements,\n"
+    "                         leaderboard, save or load\n";
 
 struct Args {
   SdlApp::Options app;
   std::string dataDir, resources, scene = kFirstScene;
+  std::string savesDir;  // empty: as the setting says
   bool haveSeed = false;
   uint64_t seed = 0;
   int level = 0;  // 0: not given
   bool classic = false;
   std::string bot, record;  // simulator hooks, see sim/DesktopPlay.h
+  std::string openScreen;
 };
+
+// Opens one of the games service's screens (signing in first when no name is needed); with
+// `check` only says whether `name` is one.
+bool OpenGamesScreen(const std::string& name, bool check) {
+  if (name != "sign-in" && name != "achievements" && name != "leaderboard" && name != "save" && name != "load")
+    return false;
+  if (check) return true;
+  auto* service = ServiceRegistry::Get<games::GamesService>();
+  if (name == "sign-in" || (service && !service->IsSignedIn() && !service->NeedsPlayerName()))
+    GameServiceManager::Login();
+  if (name == "achievements") GameServiceManager::callShowAchievement();
+  if (name == "leaderboard") GameServiceManager::callShowLeaderboard_Level();
+  if (auto* m = GameServiceManager::Instance; m && name == "save") m->SaveToCloud("");
+  if (auto* m = GameServiceManager::Instance; m && name == "load") m->LoadFromCloud();
+  return true;
+}
 
 template <class T>
 bool ParseNumber(std::string_view s, T& out) {
@@ -90,6 +114,13 @@ int Parse(int argc, char** argv, Args& a) {
     } else if (opt == "--data-dir") {
       if (!value(val)) return 2;
       a.dataDir = val;
+    } else if (opt == "--saves-dir") {
+      if (!value(val)) return 2;
+      a.savesDir = val;
+      if (a.savesDir.empty()) {
+        std::fprintf(stderr, "lustrane: --saves-dir wants a folder\n");
+        return 2;
+      }
     } else if (opt == "--resources") {
       if (!value(val)) return 2;
       a.resources = val;
@@ -142,6 +173,13 @@ int Parse(int argc, char** argv, Args& a) {
     } else if (opt == "--record") {
       if (!value(val)) return 2;
       a.record = val;
+    } else if (opt == "--open-screen") {
+      if (!value(val)) return 2;
+      a.openScreen = val;
+      if (!OpenGamesScreen(a.openScreen, true)) {
+        std::fprintf(stderr, "lustrane: --open-screen wants sign-in, achievements, leaderboard, save or load\n");
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "lustrane: unknown option %.*s\n%s", static_cast<int>(opt.size()), opt.data(), kUsage);
       return 2;
@@ -166,6 +204,7 @@ int main(int argc, char** argv) {
     Resources::SetSearchPath(path);
   }
   Settings::Open(dataDir);
+  if (!dataDir.empty()) InstallDesktopGamesService(args.savesDir);
   const uint64_t seed = args.haveSeed ? args.seed : std::random_device{}();
   Random::InitState(seed);
 
@@ -189,6 +228,10 @@ int main(int argc, char** argv) {
   // Build the first scene now, so even a one-frame screenshot shows it.
   SceneManager::LoadScene(args.scene);
   SceneManager::ApplyPendingLoad();
+  if (!args.openScreen.empty()) {
+    GameServiceManager::isInited = true;  // the screen decides about signing in
+    OpenGamesScreen(args.openScreen, false);
+  }
   if (!args.bot.empty() && !DesktopPlay::StartBot(args.bot, false)) {
     std::fprintf(stderr, "lustrane: --bot wants hint, greedy or random\n");
     Settings::Close();

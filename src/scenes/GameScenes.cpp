@@ -8,6 +8,7 @@
 #include "progress/DataLoader.h"
 #include "progress/GameConfigSetting.h"
 #include "progress/PLayerInfo.h"
+#include "scenes/GameServiceScreens.h"
 #include "scenes/HomeScene.h"
 #include "scenes/InfoScene.h"
 #include "scenes/LoadingScene.h"
@@ -28,6 +29,7 @@ void AddPersistentControllers() {
   if (!SoundController::Sound) GameObject::Create("SoundController")->AddComponent<SoundController>();
   if (!MusicController::Music) GameObject::Create("MusicController")->AddComponent<MusicController>();
   if (!ButtonActionController::Click) GameObject::Create("ButtonActionController")->AddComponent<ButtonActionController>();
+  AddGameServiceManager();
 }
 
 void PreparePlay(int level, bool classic) {

@@ -23,6 +23,8 @@
 #include "services/Analytics.h"
 #include "services/GameConfigAds.h"
 #include "services/GameServiceManager.h"
+#include "platform/engine/ServiceRegistry.h"
+#include "platform/services/ScriptedGamesService.h"
 
 namespace {
 
@@ -32,7 +34,8 @@ class ResultScreen : public ::testing::Test {
     DataLoader::MyData.clear();
     DataLoader::m_iCurrentLevel = DataLoader::m_iLastLevelOffline = 0;
     CameraMovement::pStatusMoveFrom = MOVE_FROM_HOME;
-    GameServiceManager::loggedIn = false;
+    games = std::make_shared<ScriptedGamesService>();
+    ServiceRegistry::Provide<games::GamesService>(games);
     AddPersistentControllers();
     h.Step(1);
     Analytics::ClearRecorded();
@@ -41,8 +44,9 @@ class ResultScreen : public ::testing::Test {
   }
   void TearDown() override {
     Log::SetListener({});
-    GameServiceManager::loggedIn = false;
+    ServiceRegistry::Remove<games::GamesService>();
   }
+  std::shared_ptr<ScriptedGamesService> games;
 
   // One play scene's worth of the objects the screens read, for `level` of the list.
   void NewPlay(int level, int score, float timeLeft = 0.f, bool classic = false) {
@@ -140,7 +144,6 @@ TEST_F(ResultScreen, TimeBonusShowsHalfAThousandPointsPerSecondLeft) {
 
 TEST_F(ResultScreen, WinningUnlocksTheNextLevelAndStoresIt) {
   NewPlay(500, 81000);
-  GameServiceManager::loggedIn = true;
   Show<WinUI>();
   EXPECT_FALSE(DataLoader::MyData[500]->Locked);
   EXPECT_EQ(Settings::GetInt("LASTLEVEL"), 501);
@@ -150,25 +153,52 @@ TEST_F(ResultScreen, WinningUnlocksTheNextLevelAndStoresIt) {
   EXPECT_EQ(stored[499]->HightScore, 81000);
   EXPECT_FALSE(stored[500]->Locked);
   EXPECT_EQ(DataLoader::m_iCurrentLevel, 501);
-  EXPECT_TRUE(Logged("games service: leaderboard level 500"));
-  EXPECT_TRUE(Logged("games service: achievement WIN_LEVEL_500"));
-  EXPECT_TRUE(Logged("games service: achievement PASS_WORLD_1"));
+}
 
-  // Reported once: with the "done" keys set nothing is sent again.
-  log.clear();
-  Settings::SetInt("WIN_LEVEL_500", 1);
-  Settings::SetInt("PASS_WORLD_1", 1);
-  NewPlay(500, 81000);
+TEST_F(ResultScreen, SignedInWinsReportTheLeaderboardAndAtMostOneAchievementOfEachList) {
+  struct Case {
+    int level;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {500, {"score LEVEL 500", "unlock WIN_LEVEL_500", "unlock PASS_WORLD_1"}},
+      {500, {"score LEVEL 500"}},  // both "done" keys are 1 now
+      {2000, {"score LEVEL 2000", "unlock WIN_LEVEL_2000", "unlock PASS_WORLD_4"}},
+      {3600, {"score LEVEL 3600"}},
+      {10, {"score LEVEL 10", "unlock WIN_LEVEL_10"}},
+      {3500, {"score LEVEL 3500", "unlock PASS_WORLD_7"}},
+      {499, {"score LEVEL 499"}},
+  };
+  games->signedIn = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    games->calls.clear();
+    NewPlay(c.level, 81000);
+    Show<WinUI>();
+    EXPECT_EQ(games->calls, c.calls);
+  }
+  EXPECT_EQ(Settings::GetInt("WIN_LEVEL_500"), 1);
+  EXPECT_EQ(Settings::GetInt("PASS_WORLD_4"), 1);
+  EXPECT_EQ(games->best["LEVEL"], 3600);
+}
+
+TEST_F(ResultScreen, AFailedAchievementReportLeavesItsKeyAtZeroSoTheNextWinReportsAgain) {
+  games->signedIn = true;
+  games->unlockAnswers = {games::Status::Unavailable, games::Status::Success};
+  NewPlay(30, 81000);
   Show<WinUI>();
-  EXPECT_TRUE(Logged("games service: leaderboard level 500"));
-  EXPECT_FALSE(Logged("games service: achievement WIN_LEVEL_500"));
-  EXPECT_FALSE(Logged("games service: achievement PASS_WORLD_1"));
+  EXPECT_EQ(Settings::GetInt("WIN_LEVEL_30"), 0);
+  games->calls.clear();
+  NewPlay(30, 81000);
+  Show<WinUI>();
+  EXPECT_EQ(games->calls, (std::vector<std::string>{"score LEVEL 30", "unlock WIN_LEVEL_30"}));
+  EXPECT_EQ(Settings::GetInt("WIN_LEVEL_30"), 1);
 }
 
 TEST_F(ResultScreen, SignedOutWinsReportNothing) {
-  NewPlay(10, 61000);
+  NewPlay(500, 81000);
   Show<WinUI>();
-  for (const std::string& l : log) EXPECT_EQ(l.find("games service"), std::string::npos) << l;
+  EXPECT_TRUE(games->calls.empty());
+  EXPECT_EQ(Settings::GetInt("WIN_LEVEL_500"), 0);
 }
 
 TEST_F(ResultScreen, LastLevelUnlocksNothing) {

@@ -7,6 +7,7 @@ enum class Kind { Down, Up, Move, Back };
 struct Event { Kind kind; Vector2 px; };
 std::vector<Event> g_queue;
 bool g_down = false, g_up = false, g_held = false, g_back = false;
+std::string g_text;
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) { return button == 0 && g_down; }
@@ -18,9 +19,12 @@ void Input::QueuePointerDown(Vector2 px) { g_queue.push_back({Kind::Down, px}); 
 void Input::QueuePointerUp(Vector2 px) { g_queue.push_back({Kind::Up, px}); }
 void Input::QueuePointerMove(Vector2 px) { g_queue.push_back({Kind::Move, px}); }
 void Input::QueueBack() { g_queue.push_back({Kind::Back, {}}); }
+void Input::QueueText(const std::string& text) { g_text += text; }
 
 void Input::BeginFrame() {
   g_down = g_up = g_back = false;
+  inputString = std::move(g_text);
+  g_text.clear();
   // One edge a frame: a release that follows a press waits for the next frame, so the press
   // is seen at its own position and no edge is lost.
   size_t used = 0;
@@ -48,4 +52,6 @@ void Input::Reset() {
   g_queue.clear();
   g_down = g_up = g_held = g_back = false;
   mousePosition = {};
+  g_text.clear();
+  inputString.clear();
 }

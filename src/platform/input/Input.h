@@ -1,6 +1,8 @@
 #pragma once
 // Pointer and keys as the game sees them. Mouse and touch are one primary pointer; positions
 // are pixels with y upwards. Backends queue events; the frame's input step applies them.
+#include <string>
+
 #include "platform/engine/Math.h"
 
 enum class KeyCode { Escape };
@@ -17,6 +19,8 @@ class Input {
   static bool GetKeyDown(KeyCode key);
   /// Pointer position in pixels, y upwards.
   inline static Vector3 mousePosition;
+  /// Text typed this frame (UTF-8); a backspace is '\b', Return is '\n'.
+  inline static std::string inputString;
 
   // Backend side.
   /// Queues a press, a release or a move at a pixel position (y upwards).
@@ -24,6 +28,8 @@ class Input {
   static void QueuePointerUp(Vector2 px);
   static void QueuePointerMove(Vector2 px);
   static void QueueBack();
+  /// Queues typed text ('\b' for a backspace, '\n' for Return).
+  static void QueueText(const std::string& text);
   /// Applies the queued events: the frame's read-input step.
   static void BeginFrame();
   /// Forgets all state (engine reset).

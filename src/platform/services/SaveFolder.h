@@ -17,7 +17,7 @@
 class SaveFolder {
  public:
   /// A file larger than this is not a saved game of ours.
-  static constexpr int64_t kMaxFileBytes = 8 << 20;
+  static constexpr int64_t kMaxFileBytes = 32 << 20;
   /// A name that fits: 1 … 64 letters, digits, spaces, '_', '-' or '.', not starting with '.'.
   static bool NameFits(const std::string& name);
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/backend/sdl/SdlScreenCapture.h"
 #include "platform/device/Device.h"
+#include "platform/engine/ServiceRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
@@ -90,6 +92,7 @@ bool SdlApp::Init() {
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
   renderer_->present = !shot;
   Renderer::SetBackend(renderer_.get());
+  ServiceRegistry::Provide<ScreenCapture>(std::make_shared<SdlScreenCapture>(renderer_.get()));
 
   if (opt_.audio && !shot) audio_.Open();
 
@@ -225,6 +228,7 @@ void SdlApp::Shutdown() {
   hooks.readInput = nullptr;
   hooks.draw = nullptr;
   if (Renderer::Backend() == renderer_.get()) Renderer::SetBackend(nullptr);
+  ServiceRegistry::Remove<ScreenCapture>();
   renderer_.reset();
   audio_.Close();
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);

@@ -71,7 +71,18 @@ bool SdlInput::Handle(const SDL_Event& e) {
         Input::QueueBack();
         return true;
       }
+      if (e.key.keysym.sym == SDLK_BACKSPACE) {
+        Input::QueueText("\b");
+        return true;
+      }
+      if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+        Input::QueueText("\n");
+        return true;
+      }
       return false;
+    case SDL_TEXTINPUT:
+      Input::QueueText(e.text.text);
+      return true;
     default:
       return false;
   }

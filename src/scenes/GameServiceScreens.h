@@ -1,0 +1,5 @@
+#pragma once
+// The games service's manager and our screens for it (sign-in prompt, achievements,
+// leaderboard, saved-game selection): one object that survives scene loads, its screens
+// hidden until asked for.
+void AddGameServiceManager();
