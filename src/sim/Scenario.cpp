@@ -107,7 +107,15 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
   if (!s.is_object() || s.empty()) throw ScenarioError(where, "must be an object with one action");
   ScenarioStep st;
   using K = ScenarioStep::Kind;
-  if (s.contains("frames")) {
+  if (s.contains("drag_px")) {
+    // Before "seconds": a drag carries its duration under that key.
+    st.kind = K::DragPx;
+    st.xy = Coords(s["drag_px"], where + ".drag_px", 4, false);
+    st.seconds = s.contains("seconds") ? Num(s["seconds"], where + ".seconds", 0, 60) : 0.25f;
+  } else if (s.contains("tap_level")) {
+    st.kind = K::TapLevel;
+    st.level = Int(s["tap_level"], where + ".tap_level", 1, 5000);
+  } else if (s.contains("frames")) {
     st.kind = K::Frames;
     st.frames = Int(s["frames"], where + ".frames", 0, 10'000'000);
   } else if (s.contains("seconds")) {
@@ -117,7 +125,10 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
     st.kind = K::Until;
     st.until = Str(s["until"], where + ".until");
     const auto& known = UntilConditions();
-    if (std::find(known.begin(), known.end(), st.until) == known.end())
+    const auto& scenes = ScenarioScenes();
+    const bool sceneCond = st.until.rfind("scene:", 0) == 0 &&
+                           std::find(scenes.begin(), scenes.end(), st.until.substr(6)) != scenes.end();
+    if (!sceneCond && (st.until == "scene:" || std::find(known.begin(), known.end(), st.until) == known.end()))
       throw ScenarioError(where + ".until", "unknown condition \"" + st.until + "\"");
     st.maxSeconds = s.contains("max_seconds") ? Num(s["max_seconds"], where + ".max_seconds", 0, 1e6) : 60.f;
   } else if (s.contains("board")) {
@@ -174,6 +185,13 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
       Bounded(p, where + ".prefs", kMaxListLength);
       for (size_t i = 0; i < p.size(); ++i) st.prefs.push_back(Str(p[i], where + ".prefs[" + std::to_string(i) + "]"));
     }
+    if (s.contains("buttons")) {
+      const json& b = s["buttons"];
+      if (!b.is_array()) throw ScenarioError(where + ".buttons", "must be a list of levels");
+      Bounded(b, where + ".buttons", 5000);
+      for (size_t i = 0; i < b.size(); ++i)
+        st.buttons.push_back(Int(b[i], where + ".buttons[" + std::to_string(i) + "]", 1, 5000));
+    }
     if (s.contains("expect")) {
       const json& e = s["expect"];
       if (!e.is_object()) throw ScenarioError(where + ".expect", "must be an object of dump key: value");
@@ -184,7 +202,7 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
     }
   } else {
     throw ScenarioError(where, "no known action (frames, seconds, until, board, draws, values, swipe, swipe_px, tap, "
-                               "press, release, back, button, dump)");
+                               "press, release, back, button, tap_level, drag_px, dump)");
   }
   return st;
 }
@@ -195,12 +213,22 @@ const std::vector<std::string>& DumpKeys() {
   static const std::vector<std::string> k = {
       "label", "frame", "time", "scene", "mode", "level", "GameState", "GameTime", "Score", "ComboCount",
       "CellNotEmpty", "isShowStar", "isStar", "m_iHintTime", "hint", "timeScale", "board", "cells", "moving",
-      "screens", "prefs", "log", "events", "sounds"};
+      "screens", "prefs", "log", "events", "sounds", "camera_y", "content_y", "popup", "popup_texts", "marker",
+      "enableclick", "switch", "buttons"};
   return k;
 }
 
+const std::vector<std::string>& ScenarioScenes() {
+  static const std::vector<std::string> s = {
+      "PlayScene", "LoadingScene", "HomeScene", "InfoScene", "MapScene", "MapScene_World2", "MapScene_World3",
+      "MapScene_World4", "MapScene_World5", "MapScene_World6", "MapScene_World7", "MapScene_World8",
+      "MapScene_World9", "MapScene_World10"};
+  return s;
+}
+
 const std::vector<std::string>& UntilConditions() {
-  static const std::vector<std::string> c = {"playing", "settled", "win-screen", "lose-screen", "revive-offer"};
+  static const std::vector<std::string> c = {"playing",  "settled",    "win-screen", "lose-screen",
+                                             "revive-offer", "map-ready", "popup-open", "scene:"};
   return c;
 }
 
@@ -212,6 +240,17 @@ Scenario ParseScenario(const json& doc) {
     if (sc.mode != "level" && sc.mode != "classic") throw ScenarioError("mode", "must be \"level\" or \"classic\"");
   }
   if (doc.contains("level")) sc.level = Int(doc["level"], "level", 1, 5000);
+  if (doc.contains("scene")) {
+    sc.scene = Str(doc["scene"], "scene");
+    const auto& scenes = ScenarioScenes();
+    if (std::find(scenes.begin(), scenes.end(), sc.scene) == scenes.end())
+      throw ScenarioError("scene", "no scene named \"" + sc.scene + "\"");
+  }
+  if (doc.contains("entry")) {
+    sc.entry = Str(doc["entry"], "entry");
+    if (sc.entry != "home" && sc.entry != "play-next" && sc.entry != "switch-next" && sc.entry != "switch-per")
+      throw ScenarioError("entry", "must be \"home\", \"play-next\", \"switch-next\" or \"switch-per\"");
+  }
   if (doc.contains("seed")) {
     const json& s = doc["seed"];
     if (!s.is_number_integer() || (s.is_number_integer() && !s.is_number_unsigned() && s.get<long long>() < 0))
@@ -253,12 +292,13 @@ Scenario ParseScenario(const json& doc) {
     const std::string where = "steps[" + std::to_string(i) + "]";
     const ScenarioStep& st = sc.steps.emplace_back(ParseStep(steps[i], where));
     using K = ScenarioStep::Kind;
-    waits += st.kind == K::Frames ? st.frames : st.kind == K::Seconds ? st.seconds * 60.0 : st.kind == K::Until ? st.maxSeconds * 60.0 : 0;
+    waits += st.kind == K::Frames ? st.frames : (st.kind == K::Seconds || st.kind == K::DragPx) ? st.seconds * 60.0 : st.kind == K::Until ? st.maxSeconds * 60.0 : 0;
     if (waits > kMaxWaitFrames)
       throw ScenarioError(where, "the waits add up to more than " + std::to_string(static_cast<long>(kMaxWaitFrames)) + " frames");
   }
   for (auto it = doc.begin(); it != doc.end(); ++it) {
-    static const std::vector<std::string> known = {"mode", "level", "seed", "map", "progress", "prefs", "steps", "comment"};
+    static const std::vector<std::string> known = {"mode", "level", "seed",  "map",   "progress",
+                                                   "prefs", "steps", "comment", "scene", "entry"};
     if (std::find(known.begin(), known.end(), it.key()) == known.end())
       throw ScenarioError(KeyName(it.key()), "unknown field");
   }

@@ -16,11 +16,12 @@ struct ScenarioError : std::runtime_error {
 };
 
 struct ScenarioStep {
-  enum class Kind { Frames, Seconds, Until, Board, Draws, Values, Swipe, Tap, Press, Release, SwipePx, Back, Button, Dump };
+  enum class Kind { Frames, Seconds, Until, Board, Draws, Values, Swipe, Tap, Press, Release, SwipePx, Back, Button, Dump,
+                    TapLevel, DragPx };
   Kind kind = Kind::Frames;
   int frames = 0;
   float seconds = 0.f;
-  std::string until;         // "playing", "settled", "win-screen", "lose-screen", "revive-offer"
+  std::string until;         // "playing", "settled", "win-screen", … "map-ready", "popup-open", "scene:NAME"
   float maxSeconds = 60.f;
   std::vector<std::string> board;  // nine rows, top first
   std::vector<int> draws;
@@ -28,12 +29,18 @@ struct ScenarioStep {
   std::array<float, 4> xy{};  // cells (x1, y1, x2, y2) or pixels for swipe_px; tap/press/release use two
   std::string name;           // button object name, or dump label
   std::vector<std::string> prefs;
+  int level = 0;              // tap_level
+  std::vector<int> buttons;   // a dump's level buttons to report
   /// A dump's expectations: key -> value the dump must hold (an object; empty when none).
   nlohmann::json expect = nlohmann::json::object();
 };
 
 struct Scenario {
   std::string mode = "level";  // "level" or "classic"
+  /// The scene the run starts in, and how a world map is entered ("home", "play-next",
+  /// "switch-next", "switch-per").
+  std::string scene = "PlayScene";
+  std::string entry = "home";
   int level = 1;
   uint64_t seed = 1;
   std::optional<std::vector<std::string>> map;  // nine rows of seven comma-separated codes
@@ -44,7 +51,9 @@ struct Scenario {
 
 /// The keys of a dump, in order.
 const std::vector<std::string>& DumpKeys();
-/// The conditions `until` knows.
+/// The scenes a scenario may start in.
+const std::vector<std::string>& ScenarioScenes();
+/// The conditions `until` knows ("scene:" stands for "scene:NAME").
 const std::vector<std::string>& UntilConditions();
 /// Reads a scenario; throws ScenarioError naming the field at fault.
 Scenario ParseScenario(const nlohmann::json& doc);

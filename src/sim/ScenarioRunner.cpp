@@ -17,7 +17,14 @@
 #include "platform/engine/Time.h"
 #include "platform/store/Settings.h"
 #include "play/Timer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "progress/CameraMovement.h"
+#include "progress/DataLoader.h"
+#include "progress/Map.h"
 #include "progress/PLayerInfo.h"
+#include "progress/SwitchWorldManager.h"
 #include "services/Analytics.h"
 #include "shell/SoundController.h"
 #include "sim/SimSession.h"
@@ -61,8 +68,8 @@ int ClipIndex(const std::string& name) {
   return -1;
 }
 
-// Numbers within 1e-3; a string ending in "…" matches any text it begins; an object matches
-// when each of its keys does; the lists of one run's log, events and sounds need only hold
+// Numbers within 1e-3; a string ending in "…" matches any text it begins; a list or an object matches
+// when each of its entries does; the lists of one run's log, events and sounds need only hold
 // what is wanted.
 bool Matches(const std::string& key, const json& want, const json& got) {
   if (want.is_number() && got.is_number()) return std::fabs(want.get<double>() - got.get<double>()) <= 1e-3;
@@ -77,6 +84,12 @@ bool Matches(const std::string& key, const json& want, const json& got) {
   if (want.is_object() && got.is_object()) {
     for (auto it = want.begin(); it != want.end(); ++it)
       if (!got.contains(it.key()) || !Matches(it.key(), *it, got[it.key()])) return false;
+    return true;
+  }
+  if (key != "log" && key != "events" && key != "sounds" && want.is_array() && got.is_array()) {
+    if (want.size() != got.size()) return false;
+    for (size_t i = 0; i < want.size(); ++i)
+      if (!Matches(key, want[i], got[i])) return false;
     return true;
   }
   if ((key == "log" || key == "events" || key == "sounds") && want.is_array() && got.is_array()) {
@@ -101,7 +114,46 @@ std::string Short(std::string s) {
 
 }  // namespace
 
-json DumpState(const SimSession& s, const std::string& label, const std::vector<std::string>& prefs) {
+namespace {
+// The world map's part of a dump: null where no map is shown.
+void DumpMap(json& d, const std::vector<int>& buttons) {
+  CameraMovement* cam = CameraMovement::mcamera;
+  DataLoader* dl = DataLoader::Data;
+  d["camera_y"] = cam ? json(cam->transform->localPosition.y) : json(nullptr);
+  d["content_y"] = cam && cam->container ? json(cam->container->anchoredPosition.y) : json(nullptr);
+  d["popup"] = cam && cam->isPopup && cam->map ? json(cam->map->Level()) : json(nullptr);
+  if (cam && cam->isPopup) {
+    int stars = 0;
+    for (const auto& im : cam->popupStars) stars += im && im->sprite == cam->star[0] ? 1 : 0;
+    d["popup_texts"] = {{"stars", stars},
+                        {"best", cam->popupBest ? cam->popupBest->text : ""},
+                        {"level", cam->popupLevel ? cam->popupLevel->text : ""}};
+  } else {
+    d["popup_texts"] = nullptr;
+  }
+  d["marker"] = cam && cam->StarPoint ? json::array({cam->StarPoint->transform.localPosition.x,
+                                                     cam->StarPoint->transform.localPosition.y})
+                                      : json(nullptr);
+  d["enableclick"] = dl ? json(DataLoader::enableclick) : json(nullptr);
+  json sw = json::object();
+  for (GameObject* r : GameObject::Roots())
+    if (auto* m = r->activeInHierarchy() ? r->GetComponent<SwitchWorldManager>() : nullptr) sw[r->name] = m->StateName();
+  d["switch"] = cam ? sw : json(nullptr);
+  d["buttons"] = nullptr;
+  if (!buttons.empty()) {
+    json b = json::object();
+    for (int level : buttons) {
+      GameObject* o = dl ? dl->ButtonOf(level) : nullptr;
+      Map* m = o ? o->GetComponent<Map>() : nullptr;
+      b[std::to_string(level)] = m ? json(m->StateName()) : json(nullptr);
+    }
+    d["buttons"] = b;
+  }
+}
+}  // namespace
+
+json DumpState(const SimSession& s, const std::string& label, const std::vector<std::string>& prefs,
+               const std::vector<int>& buttons) {
   GameController* gc = GameController::action;
   json d;
   d["label"] = label;
@@ -134,6 +186,7 @@ json DumpState(const SimSession& s, const std::string& label, const std::vector<
   json p = json::object();
   for (const std::string& k : prefs) p[k] = PrefValue(k);
   d["prefs"] = p;
+  DumpMap(d, buttons);
   return d;
 }
 
@@ -158,6 +211,8 @@ ScenarioRun RunScenario(const Scenario& sc, const std::function<void(const json&
   }
   setup.progress = sc.progress;
   setup.prefs = sc.prefs;
+  setup.scene = sc.scene;
+  setup.entry = sc.entry;
   {
     SimSession s(setup);
     size_t eventsSeen = 0;
@@ -195,11 +250,16 @@ ScenarioRun RunScenario(const Scenario& sc, const std::function<void(const json&
           s.Back();
           s.Step(1);
           break;
+        case K::TapLevel:
+          if (!s.TapLevel(st.level))
+            run.failures.push_back(where + ".tap_level: level " + std::to_string(st.level) + "'s button is not on screen");
+          break;
+        case K::DragPx: s.DragPixels({st.xy[0], st.xy[1]}, {st.xy[2], st.xy[3]}, st.seconds); break;
         case K::Button:
           if (!s.ClickButton(st.name)) run.failures.push_back(where + ".button: no button \"" + st.name + "\" shows");
           break;
         case K::Dump: {
-          json d = DumpState(s, st.name, st.prefs);
+          json d = DumpState(s, st.name, st.prefs, st.buttons);
           d["log"] = *log;
           log->clear();
           const auto& rec = Analytics::Recorded();

@@ -22,6 +22,8 @@ struct ScenarioRun {
 /// Runs `sc`; each dump is handed to `onDump` as it is made.
 ScenarioRun RunScenario(const Scenario& sc, const std::function<void(const nlohmann::json&)>& onDump = {});
 
-/// The dump of the live play scene, with the values of `prefs`. Log lines, analytics events
-/// and sounds since the previous dump are the caller's to add.
-nlohmann::json DumpState(const SimSession& s, const std::string& label, const std::vector<std::string>& prefs);
+/// The dump of the live scene, with the values of `prefs` and the states of the map buttons of
+/// `buttons`. Log lines, analytics events and sounds since the previous dump are the caller's
+/// to add.
+nlohmann::json DumpState(const SimSession& s, const std::string& label, const std::vector<std::string>& prefs,
+                         const std::vector<int>& buttons = {});

@@ -1,5 +1,7 @@
 #include "sim/SimSession.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -17,17 +19,26 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/store/Settings.h"
 #include "play/Timer.h"
+#include "progress/CameraMovement.h"
 #include "progress/DataLoader.h"
+#include "progress/SwitchWorldManager.h"
 #include "progress/PLayerInfo.h"
 #include "scenes/GameScenes.h"
 #include "services/Analytics.h"
 #include "services/GameConfigAds.h"
 
 namespace {
+
+// The scene shown after the last frame and the frame it arrived in ("scene:NAME" waits a frame
+// more, so the scene's components have started).
+std::string g_sceneSeen;
+int g_sceneSince = 0;
 
 bool Active(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 bool Active(GameObject* o) { return o && o->activeInHierarchy(); }
@@ -93,13 +104,22 @@ SimSession::SimSession(const SimSetup& setup) : setup_(setup) {
     for (const std::string& row : *setup.map) text += row + "\n";
     h_->OverlayResource("Maps/" + levelName_, text);
   }
+  g_sceneSeen.clear();
   Analytics::ClearRecorded();
   GameConfigAds::ClearRecorded();
   AudioDevice::ClearRecordedCalls();
   RegisterGameScenes();
   DataLoader::MyData.clear();
-  PreparePlay(setup.level, setup.classic);
-  SceneManager::LoadScene("PlayScene");
+  if (setup.scene == "PlayScene") {
+    PreparePlay(setup.level, setup.classic);
+  } else {
+    const std::string& e = setup.entry;
+    CameraMovement::pStatusMoveFrom = e == "play-next"     ? MOVE_FROME_PLAY_NEXT
+                                      : e == "switch-next" ? MOVE_FROME_MAP_SWITCH_NEXT
+                                      : e == "switch-per"  ? MOVE_FROME_MAP_SWITCH_PER
+                                                           : MOVE_FROM_HOME;
+  }
+  SceneManager::LoadScene(setup.scene);
   Step(1);
 }
 
@@ -123,6 +143,10 @@ void SimSession::StepSeconds(double seconds) {
 void SimSession::AfterFrame() {
   {
     ++frame_;
+    if (SceneManager::GetActiveSceneName() != g_sceneSeen) {
+      g_sceneSeen = SceneManager::GetActiveSceneName();
+      g_sceneSince = Time::frameCount;
+    }
     JewelSpawner* sp = JewelSpawner::spawn;
     const bool resp = sp && sp->m_bIsRespawning;
     if (resp && !respawning_) ++reshuffles_;
@@ -196,8 +220,48 @@ GameObject* SimSession::FindButton(const std::string& name, GameObject* under) {
 
 bool SimSession::VideoAvailable() { return GameConfigAds::m_instance && GameConfigAds::m_instance->CheckAds_RewardAvailable(); }
 
+namespace {
+// A switch-world button of the map (a world object) named `name`, shown and taking presses.
+GameObject* FindWorldButton(const std::string& name) {
+  for (GameObject* r : GameObject::Roots())
+    if (r->name == name && r->activeInHierarchy() && r->GetComponent<SwitchWorldManager>()) return r;
+  return nullptr;
+}
+
+bool OnScreen(Vector2 px) { return px.x >= 0.f && px.y >= 0.f && px.x <= Screen::width && px.y <= Screen::height; }
+}  // namespace
+
+bool SimSession::TapLevel(int level) {
+  GameObject* b = DataLoader::Data ? DataLoader::Data->ButtonOf(level) : nullptr;
+  if (!b || !Camera::main) return false;
+  Vector3 sp = Camera::main->WorldToScreenPoint(b->transform.position());
+  if (!OnScreen(sp.xy())) return false;
+  SwipePixels(sp.xy(), sp.xy());
+  return true;
+}
+
+void SimSession::DragPixels(Vector2 a, Vector2 b, float seconds) {
+  const int frames = std::max(1, static_cast<int>(std::lround(seconds * 60.f)));
+  Press(a);
+  Step(1);
+  for (int i = 1; i <= frames; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(frames);
+    Move(a + (b - a) * t);
+    Step(1);
+  }
+  Release(b);
+  Step(1);
+}
+
 bool SimSession::ClickButton(const std::string& name, GameObject* under) {
   GameObject* found = FindButton(name, under);
+  if (!found && !under)
+    if (GameObject* w = FindWorldButton(name); w && Camera::main) {
+      Vector3 sp = Camera::main->WorldToScreenPoint(w->transform.position());
+      if (!OnScreen(sp.xy())) return false;
+      SwipePixels(sp.xy(), sp.xy());
+      return true;
+    }
   if (!found) return false;
   Vector2 px = found->GetComponent<RectTransform>()->ScreenCenter();
   Press(px);
@@ -280,6 +344,11 @@ std::vector<std::string> SimSession::Screens() {
 }
 
 bool SimSession::Condition(const std::string& c) {
+  if (c == "map-ready") return DataLoader::Data && DataLoader::Data->buildStep >= 5;
+  if (c == "popup-open") return CameraMovement::mcamera && CameraMovement::mcamera->isPopup;
+  if (c.rfind("scene:", 0) == 0)
+    return SceneManager::GetActiveSceneName() == c.substr(6) && SceneManager::PendingScene().empty() &&
+           Time::frameCount > g_sceneSince;
   if (c == "playing") return InPlay();
   if (c == "settled") return Settled();
   if (c == "win-screen") return Timer::timer && Active(Timer::timer->WinUI);

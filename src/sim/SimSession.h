@@ -27,6 +27,10 @@ struct SimSetup {
   nlohmann::json prefs = nlohmann::json::object();
   /// Keep the recorded draw list (off: faster, nothing on screen depends on it).
   bool draw = false;
+  /// The scene the run starts in; a world map is entered as `entry` says ("home",
+  /// "play-next", "switch-next", "switch-per").
+  std::string scene = "PlayScene";
+  std::string entry = "home";
 };
 
 /// One input event as it reached the engine.
@@ -69,6 +73,11 @@ class SimSession {
   /// Presses and releases at the centre of the active button `name` ("Close", or a path
   /// ending "MenuHelp/Close"); false when no such button shows.
   bool ClickButton(const std::string& name, GameObject* under = nullptr);
+  /// Presses and releases on level N's map button at its screen point; false when it is not
+  /// on screen.
+  bool TapLevel(int level);
+  /// Drags the pointer from a to b over `seconds`, one move a frame, then releases.
+  void DragPixels(Vector2 a, Vector2 b, float seconds);
   /// Replays one recorded event (its frame must not have passed).
   void Apply(const SimInput& e);
   const std::vector<SimInput>& inputs() const { return inputs_; }
@@ -117,4 +126,5 @@ class SimSession {
   double winSeconds_ = -1.0;
   double winTimeLeft_ = 0.0;
   std::string levelName_;
+
 };

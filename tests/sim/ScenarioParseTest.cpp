@@ -39,6 +39,27 @@ TEST(ScenarioParse, ReadsEveryStepKind) {
   EXPECT_EQ(sc.steps[13].prefs, (std::vector<std::string>{"DATA"}));
 }
 
+TEST(ScenarioParse, ReadsTheMapFieldsAndSteps) {
+  Scenario sc = ParseScenarioText(R"({"scene":"MapScene_World2","entry":"switch-per","steps":[
+      {"until":"map-ready"},{"until":"scene:HomeScene"},{"tap_level":37},
+      {"drag_px":[10,20,30,40],"seconds":0.5},{"drag_px":[1,2,3,4]},{"dump":"d","buttons":[1,500]}]})");
+  EXPECT_EQ(sc.scene, "MapScene_World2");
+  EXPECT_EQ(sc.entry, "switch-per");
+  using K = ScenarioStep::Kind;
+  ASSERT_EQ(sc.steps.size(), 6u);
+  EXPECT_EQ(sc.steps[1].until, "scene:HomeScene");
+  EXPECT_EQ(sc.steps[2].kind, K::TapLevel);
+  EXPECT_EQ(sc.steps[2].level, 37);
+  EXPECT_EQ(sc.steps[3].kind, K::DragPx);
+  EXPECT_FLOAT_EQ(sc.steps[3].xy[3], 40.f);
+  EXPECT_FLOAT_EQ(sc.steps[3].seconds, 0.5f);
+  EXPECT_FLOAT_EQ(sc.steps[4].seconds, 0.25f);
+  EXPECT_EQ(sc.steps[5].buttons, (std::vector<int>{1, 500}));
+  Scenario plain = ParseScenarioText(R"({"steps":[]})");
+  EXPECT_EQ(plain.scene, "PlayScene");
+  EXPECT_EQ(plain.entry, "home");
+}
+
 TEST(ScenarioParse, MalformedScenariosNameTheField) {
   struct Case { const char* text; const char* field; };
   const Case cases[] = {
@@ -54,6 +75,17 @@ TEST(ScenarioParse, MalformedScenariosNameTheField) {
       {R"({"steps":[{"frames":2},{"wait":1}]})", "steps[1]"},
       {R"({"steps":[{"frames":-1}]})", "steps[0].frames"},
       {R"({"steps":[{"until":"forever"}]})", "steps[0].until"},
+      {R"({"steps":[{"until":"scene:"}]})", "steps[0].until"},
+      {R"({"steps":[{"until":"scene:Nowhere"}]})", "steps[0].until"},
+      {R"({"scene":"Nowhere","steps":[]})", "scene"},
+      {R"({"scene":7,"steps":[]})", "scene"},
+      {R"({"entry":"sideways","steps":[]})", "entry"},
+      {R"({"steps":[{"tap_level":0}]})", "steps[0].tap_level"},
+      {R"({"steps":[{"tap_level":"7"}]})", "steps[0].tap_level"},
+      {R"({"steps":[{"drag_px":[1,2,3]}]})", "steps[0].drag_px"},
+      {R"({"steps":[{"drag_px":[1,2,3,4],"seconds":-1}]})", "steps[0].seconds"},
+      {R"({"steps":[{"dump":"d","buttons":[1,5001]}]})", "steps[0].buttons[1]"},
+      {R"({"steps":[{"dump":"d","buttons":"all"}]})", "steps[0].buttons"},
       {R"({"steps":[{"swipe":[0,0,7,0]}]})", "steps[0].swipe[2]"},
       {R"({"steps":[{"swipe":[0,0,1]}]})", "steps[0].swipe"},
       {R"({"steps":[{"tap":[1,9]}]})", "steps[0].tap[1]"},
