@@ -67,7 +67,10 @@ void DataLoader::Start() {
   Time::timeScale = 1.f;
   listmap.assign(5000, Ref<GameObject>());
   if (Settings::GetInt(KEY_FRISTTIME, 0) == 0) {
-    Settings::SetString(KEY_DATA, datadefaut);
+    // A stored progress without the first-run mark (a restored or hand-made store) is the
+    // player's: the built-in progress goes only where there is none.
+    if (Settings::HasKey(KEY_DATA)) Log::Warn("progress: stored progress kept although the first-run mark is missing");
+    else Settings::SetString(KEY_DATA, datadefaut);
     Settings::SetInt(KEY_FRISTTIME, 1);
   }
   StartCoroutine(MapButtonDrawer());
@@ -79,7 +82,10 @@ void DataLoader::OnDestroy() {
 
 void DataLoader::LoadLevelList() {
   if (Settings::GetInt(KEY_FRISTTIME, 0) == 0) {
-    Settings::SetString(KEY_DATA, datadefaut);
+    // A stored progress without the first-run mark (a restored or hand-made store) is the
+    // player's: the built-in progress goes only where there is none.
+    if (Settings::HasKey(KEY_DATA)) Log::Warn("progress: stored progress kept although the first-run mark is missing");
+    else Settings::SetString(KEY_DATA, datadefaut);
     Settings::SetInt(KEY_FRISTTIME, 1);
   }
   // Never fails: a text that does not read whole is kept aside and mended record by record.

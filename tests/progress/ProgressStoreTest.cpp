@@ -295,6 +295,16 @@ TEST_F(ProgressStore, FirstRunStoresTheBuiltInProgressOnce) {
   EXPECT_FALSE(DataLoader::MyData[1]->Locked);
 }
 
+TEST_F(ProgressStore, AFirstRunNeverReplacesAStoredProgress) {
+  const std::string mine = WonProgress();
+  Settings::DeleteKey(DataLoader::KEY_FRISTTIME);
+  Settings::SetString("DATA", mine);
+  DataLoader::LoadLevelList();
+  EXPECT_EQ(Settings::GetString("DATA"), mine);
+  EXPECT_EQ(DataLoader::MyData[36]->Stars, 2);
+  EXPECT_EQ(Settings::GetInt(DataLoader::KEY_FRISTTIME, 0), 1);
+}
+
 TEST(ProgressRestart, DataAndKeysSurviveARestart) {
   std::filesystem::path dir;
   {
