@@ -39,10 +39,12 @@ validate: build
 
 # Each fuzz target runs for FUZZ_TIME seconds from its seeds in fuzz/corpus/<target>/; what it
 # learns goes to build-fuzz/corpus/<target>/ and crashing inputs to build-fuzz/crashes/<target>/.
-# ARGS replace the run options, e.g. ARGS="-runs=100000".
+# ARGS replace the run options, e.g. ARGS="-runs=100000". FUZZ_MAX_LEN is long enough for the
+# JSON readers' nesting limit (64 levels) and a full stored progress to be reached.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 30
-FUZZ_TARGETS := fuzz_map_reader fuzz_settings_file fuzz_progress fuzz_scenario
+FUZZ_MAX_LEN ?= 131072
+FUZZ_TARGETS := fuzz_map_reader fuzz_settings_file fuzz_progress fuzz_scenario fuzz_replay
 fuzz: bootstrap
 	@scripts/bootstrap-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DLUSTRANE_FUZZ=ON $(CMAKE_FLAGS)
@@ -50,7 +52,7 @@ fuzz: bootstrap
 	@failed=""; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/crashes/$$t; \
 	  echo "== $$t"; \
-	  $(FUZZ_BUILD)/fuzz/$$t -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t/ \
+	  $(FUZZ_BUILD)/fuzz/$$t -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t/ -max_len=$(FUZZ_MAX_LEN) \
 	    $(if $(ARGS),$(ARGS),-max_total_time=$(FUZZ_TIME) -timeout=10 -print_final_stats=1) \
 	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t || failed="$$failed $$t"; \
 	done; \

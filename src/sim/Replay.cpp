@@ -65,7 +65,9 @@ json Replay::ToJson() const {
 
 Replay Replay::FromJson(const json& j) {
   if (!j.is_object()) throw std::runtime_error("(replay): must be a JSON object");
-  if (j.value("format", "") != "lustrane-replay") throw std::runtime_error("format: must be \"lustrane-replay\"");
+  auto format = j.find("format");
+  if (format == j.end() || !format->is_string() || *format != "lustrane-replay")
+    throw std::runtime_error("format: must be \"lustrane-replay\"");
   Replay r;
   r.build = Get<std::string>(j, "build", "a string");
   if (!j.contains("seed") || !j["seed"].is_number_unsigned()) throw std::runtime_error("seed: must be a whole number of 0 or more");

@@ -73,6 +73,7 @@ TEST(Replay, UnreadableFilesNameTheField) {
     const char* field;
   } bad[] = {
       {R"({"format":"other"})", "format"},
+      {R"({"format":["lustrane-replay"]})", "format"},
       {R"({"format":"lustrane-replay","build":"x","seed":1,"level":0,"mode":"level","frames":1,"events":[]})", "level"},
       {R"({"format":"lustrane-replay","build":"x","seed":1,"level":2,"mode":"level","frames":1,"events":[[1,"fly",0,0]]})",
        "events[0]"},
