@@ -357,6 +357,13 @@ bool SimSession::Condition(const std::string& c) {
   return false;
 }
 
+void SimSession::NewPlay() {
+  playStart_ = -1.0;
+  winSeconds_ = -1.0;
+  skipped_ = false;
+  reshuffles_ = 0;
+}
+
 bool SimSession::Won() const { return winSeconds_ >= 0 || (Timer::timer && Active(Timer::timer->WinUI)); }
 bool SimSession::Lost() const { return Timer::timer && Active(Timer::timer->LoseUI); }
 

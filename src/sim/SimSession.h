@@ -105,6 +105,10 @@ class SimSession {
   /// Seconds on the level clock at that frame (0 if never).
   double WinTimeLeft() const { return winTimeLeft_; }
 
+  /// Starts counting a new play of the play scene (a journey's next level): the play clock,
+  /// the win moment, the skip and the reshuffles.
+  void NewPlay();
+
   /// The end state compared by replays: board, score, state, time left, frame.
   nlohmann::json FinalState() const { return StateNow(frame_, skipped_); }
   /// The same for any run of the play scene (the desktop game's recordings).

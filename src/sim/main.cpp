@@ -11,6 +11,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/res/Resources.h"
 #include "sim/Bot.h"
+#include "sim/Journey.h"
 #include "sim/Replay.h"
 #include "sim/Scenario.h"
 #include "sim/ScenarioRunner.h"
@@ -27,6 +28,9 @@ const char* kUsage =
     "      runs a scenario file; prints its dumps, one JSON object a line\n"
     "  replay FILE [--check]\n"
     "      plays a replay back; --check reports a mismatch with the recorded end state\n"
+    "  journey --levels N [--from-level L] [--bot NAME] [--seed S]\n"
+    "      plays N levels as a player would, from the launch scene, only by touches; one JSON\n"
+    "      line a level, then a summary\n"
     "  validate --levels A-B --seeds K --bot NAME --jobs J --out FILE [--every N] [--think S]\n"
     "      plays every (N-th) level with K seeds in J worker processes; per-world summary\n"
     "any command: --resources DIR looks for resources (maps) in DIR first\n"
@@ -46,7 +50,8 @@ bool Number(std::string_view s, T& out) {
 
 struct Opts {
   std::vector<std::string> positional;
-  int level = 1, seeds = 4, jobs = 1, from = 1, to = 5000, every = 1;
+  int level = 1, seeds = 4, jobs = 1, from = 1, to = 5000, every = 1, fromLevel = 1;
+  bool haveLevels = false;
   bool haveLevel = false, classic = false, check = false, revive = false;
   uint64_t seed = 1;
   float think = 0.f;
@@ -92,6 +97,10 @@ std::string Parse(const std::vector<std::string>& v, Opts& o) {
         return "--levels wants A-B";
       }
       if (o.from < 1 || o.to > 5000 || o.from > o.to) return "--levels wants 1 <= A <= B <= 5000";
+      o.haveLevels = true;
+    } else if (a == "--from-level") {
+      if (!value(val) || !Number(val, o.fromLevel) || o.fromLevel < 1 || o.fromLevel > 5000)
+        return "--from-level wants 1..5000";
     } else if (a == "--seeds") {
       if (!value(val) || !Number(val, o.seeds) || o.seeds < 1 || o.seeds > 1000) return "--seeds wants 1..1000";
     } else if (a == "--jobs") {
@@ -187,6 +196,18 @@ int RunScenarioFile(const Opts& o) {
   return 0;
 }
 
+int Journey(const Opts& o) {
+  // "--levels N" is a count here (parsed as a range of one).
+  if (!o.haveLevels || o.from != o.to || o.from < 1) return Usage("journey needs --levels N");
+  JourneyOptions jo;
+  jo.levels = o.from;
+  jo.from = o.fromLevel;
+  jo.bot = o.bot;
+  jo.seed = o.seed;
+  if (jo.from + jo.levels - 1 > 5000) return Usage("journey: --from-level L with --levels N must stay within 5000");
+  return RunJourney(jo, std::cout, std::cerr);
+}
+
 int RunValidate(const Opts& o) {
   ValidateOptions vo;
   vo.from = o.from;
@@ -222,5 +243,6 @@ int main(int argc, char** argv) {
   if (cmd == "replay") return RunReplay(o);
   if (cmd == "scenario") return RunScenarioFile(o);
   if (cmd == "validate") return RunValidate(o);
+  if (cmd == "journey") return Journey(o);
   return Usage("unknown command " + cmd);
 }
