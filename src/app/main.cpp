@@ -11,9 +11,11 @@
 #include "app/Scenes.h"
 #include "scenes/GameScenes.h"
 #include "services/GameServiceManager.h"
+#include "services/SettingMapController.h"
 #include "services/LocalNotification.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/device/Paths.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/ServiceRegistry.h"
@@ -44,7 +46,7 @@ const char* kUsage =
     "  --bot NAME             let a bot play: hint, greedy or random\n"
     "  --record FILE          record the play scene's input for lustrane-sim replay\n"
     "  --open-screen NAME     open a games service screen at start: sign-in, achievements,\n"
-    "                         leaderboard, save or load\n";
+    "                         leaderboard, save, load, map-panel or map-save (map scenes)\n";
 
 struct Args {
   SdlApp::Options app;
@@ -61,7 +63,8 @@ struct Args {
 // Opens one of the games service's screens (signing in first when no name is needed); with
 // `check` only says whether `name` is one.
 bool OpenGamesScreen(const std::string& name, bool check) {
-  if (name != "sign-in" && name != "achievements" && name != "leaderboard" && name != "save" && name != "load")
+  if (name != "sign-in" && name != "achievements" && name != "leaderboard" && name != "save" && name != "load" &&
+      name != "map-panel" && name != "map-save")
     return false;
   if (check) return true;
   auto* service = ServiceRegistry::Get<games::GamesService>();
@@ -71,6 +74,11 @@ bool OpenGamesScreen(const std::string& name, bool check) {
   if (name == "leaderboard") GameServiceManager::callShowLeaderboard_Level();
   if (auto* m = GameServiceManager::Instance; m && name == "save") m->SaveToCloud("");
   if (auto* m = GameServiceManager::Instance; m && name == "load") m->LoadFromCloud();
+  if (GameObject* canvas = GameObject::Find("MapCanvas"); canvas && name.starts_with("map-"))
+    if (Transform* panel = canvas->transform.Find("SettingMapPanel")) {
+      panel->gameObject->SetActive(true);
+      if (name == "map-save") panel->gameObject->GetComponent<SettingMapController>()->OnCallSave();
+    }
   return true;
 }
 
@@ -177,7 +185,7 @@ int Parse(int argc, char** argv, Args& a) {
       if (!value(val)) return 2;
       a.openScreen = val;
       if (!OpenGamesScreen(a.openScreen, true)) {
-        std::fprintf(stderr, "lustrane: --open-screen wants sign-in, achievements, leaderboard, save or load\n");
+        std::fprintf(stderr, "lustrane: --open-screen wants sign-in, achievements, leaderboard, save, load, map-panel or map-save\n");
         return 2;
       }
     } else {

@@ -11,6 +11,8 @@
 #include "services/GameServiceManager.h"
 #include "services/LeaderboardScreen.h"
 #include "services/SavedGameScreen.h"
+#include "services/SettingMapController.h"
+#include "shell/SoundController.h"
 #include "services/SignInPrompt.h"
 
 using namespace UiKit;
@@ -155,4 +157,46 @@ void AddGameServiceManager() {
   BuildAchievements(root, canvasObj);
   BuildSavedGames(root, canvasObj);
   BuildSignIn(root, canvasObj);  // last: over the screens it may open above
+}
+
+void AddSettingMapPanel(GameObject* canvas, GameObject* topBar) {
+  const Vector2 size{420.f, 640.f};
+  GameObject* panel = Overlay(canvas, "SettingMapPanel", "ui_panel", size);
+  GameObject* shade = panel->transform.parent()->gameObject;
+  auto* c = shade->AddComponent<SettingMapController>();
+  Label(panel, "Title", "PLAYER", 34, {0.f, 270.f}, {300.f, 48.f}, kGold);
+  c->txPlayer = Label(panel, "Player", "", 19, {0.f, 230.f}, {360.f, 28.f}, kDim, false);
+  Ref<SettingMapController> ref(c);
+  auto on = [ref](void (SettingMapController::*fn)()) {
+    return [ref, fn] {
+      if (ref) (ref.get()->*fn)();
+    };
+  };
+  MakeButton(panel, "Leaderboard", "ui_button_pill_violet", {0.f, 170.f}, {320.f, 70.f}, "icon_leaderboard",
+             "LEADERBOARD", on(&SettingMapController::OnClickBtn_ShowLearderboard));
+  MakeButton(panel, "Achievements", "ui_button_pill_violet", {0.f, 90.f}, {320.f, 70.f}, "icon_trophy",
+             "ACHIEVEMENTS", on(&SettingMapController::OnClickBtn_ShowAchievement));
+  MakeButton(panel, "Save", "ui_button_pill_green", {0.f, 10.f}, {320.f, 70.f}, "icon_next", "SAVE GAME",
+             on(&SettingMapController::OnCallSave));
+  MakeButton(panel, "Load", "ui_button_pill_gold", {0.f, -70.f}, {320.f, 70.f}, "icon_back", "LOAD GAME",
+             on(&SettingMapController::OnCallLoad));
+  c->objBtnSignOut = MakeButton(panel, "SignOut", "ui_button_pill_red", {0.f, -150.f}, {320.f, 70.f}, "", "SIGN OUT",
+                                on(&SettingMapController::OnClickBtn_SignOut))->gameObject;
+  c->objBtnSignIn = MakeButton(panel, "SignIn", "ui_button_pill_green", {0.f, -150.f}, {320.f, 70.f}, "", "SIGN IN",
+                               on(&SettingMapController::OnClickBtn_SignIn))->gameObject;
+  GameObject* notif = Rect(panel, "Notif", {0.5f, 0.5f}, {0.f, -245.f}, {380.f, 84.f});
+  AddImage(notif, "ui_label_plate");
+  Text* tx = Label(notif, "Text", "", 17, {0.f, 0.f}, {340.f, 70.f}, kCream, false);
+  tx->wrap = true;
+  tx->bestFit = true;
+  c->ObjNotif = notif;
+  c->txNotif = tx;
+  CloseButton(panel, size, on(&SettingMapController::OnClickBtn_Close));
+  shade->SetActive(false);
+
+  Ref<GameObject> shown(shade);
+  MakeButton(topBar, "Settings", "ui_button_round_violet", {186.f, -4.f}, {72.f, 72.f}, "icon_settings", "", [shown] {
+    if (SoundController::Sound) SoundController::Sound->Click();
+    if (shown) shown->SetActive(true);
+  });
 }

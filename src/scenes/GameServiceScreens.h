@@ -3,3 +3,8 @@
 // leaderboard, saved-game selection): one object that survives scene loads, its screens
 // hidden until asked for.
 void AddGameServiceManager();
+
+class GameObject;
+/// The map's settings panel for the games service (hidden) under `canvas`, and the button on
+/// `topBar` that opens it.
+void AddSettingMapPanel(GameObject* canvas, GameObject* topBar);

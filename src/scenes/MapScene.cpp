@@ -26,6 +26,7 @@
 #include "progress/SwitchWorldManager.h"
 #include "progress/Worlds.h"
 #include "scenes/GameScenes.h"
+#include "scenes/GameServiceScreens.h"
 #include "scenes/MapLook.h"
 #include "scenes/UiKit.h"
 #include "shell/ButtonActionController.h"
@@ -260,7 +261,6 @@ void BuildWorldMap(int w) {
   MakeButton(top, "Home", "ui_button_round_violet", {-186.f, -4.f}, {72.f, 72.f}, "icon_home", "", [] {
     if (auto* nav = ButtonActionController::Click) nav->HomeScene();
   });
-  // The map's settings panel (sign-in and services) is added with the games service screens.
   GameObject* plate = Rect(top, "WorldPlate", {0.5f, 0.5f}, {20.f, -4.f}, {250.f, 60.f});
   AddImage(plate, "ui_label_plate");
   Label(plate, "WorldName", "WORLD " + std::to_string(w), 26, {0.f, 2.f}, {230.f, 40.f}, kGold);
@@ -271,6 +271,7 @@ void BuildWorldMap(int w) {
   cm->fade = blocker;
   dl->fade = blocker;
   BuildPopup(canvas, cm);
+  AddSettingMapPanel(canvas, top);
   BuildLoadingPanel(canvas, w, look, dl);
 }
 
