@@ -22,7 +22,7 @@ HttpHost::HttpHost(Api& api, HostOptions options) : api_(api), options_(std::mov
     server_->set_read_timeout(5, 0);
     server_->set_write_timeout(5, 0);
     server_->set_keep_alive_max_count(1000);
-    server_->set_keep_alive_timeout(5);
+    server_->set_keep_alive_timeout(options_.keepAliveSeconds);
     // Answers are small: without this, delayed acknowledgements add tens of milliseconds.
     server_->set_tcp_nodelay(true);
 

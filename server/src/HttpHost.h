@@ -18,6 +18,7 @@ struct HostOptions {
     int threads = 64;               // connections served at once
     bool trustProxy = false;        // take the client's address from X-Real-IP (behind our nginx)
     bool accessLog = true;
+    int keepAliveSeconds = 5;       // an idle connection is closed after this
     size_t maxBody = 2 * 1024 * 1024;
 };
 

@@ -18,6 +18,8 @@ struct State {
   HttpOptions options;
   bool post = false;
   std::string postBody;
+  std::string method;                    // "" for GET or POST as above, else "PUT", "DELETE"
+  std::vector<std::string> extraHeaders;  // never logged: may carry a token
   HttpResult result;
   bool done = false;
   std::function<void(const HttpResult&)> onDone;
@@ -155,11 +157,13 @@ void Begin(Client& c, const std::shared_ptr<State>& sp) {
   // No compressed answers: the body cap must count what we keep, not what came over the wire.
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, nullptr);
   if (s.post) {
-    s.headers = curl_slist_append(nullptr, ("Content-Type: " + s.options.contentType).c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, s.headers);
+    s.headers = curl_slist_append(s.headers, ("Content-Type: " + s.options.contentType).c_str());
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.postBody.size()));
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, s.postBody.c_str());
   }
+  if (!s.method.empty()) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, s.method.c_str());
+  for (const auto& h : s.extraHeaders) s.headers = curl_slist_append(s.headers, h.c_str());
+  if (s.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, s.headers);
   if (curl_multi_add_handle(c.multi, e) != CURLM_OK) {
     c.Release(s);
     Finish(s, "network_error");
@@ -267,6 +271,23 @@ Request Post(const std::string& url, const std::string& body, const HttpOptions&
   auto s = Make(url, options);
   s->post = true;
   s->postBody = body;
+  return Enqueue(std::move(s));
+}
+
+Request Send(const std::string& method, const std::string& url, const std::string& body,
+             const std::vector<std::string>& headers, const HttpOptions& options) {
+  auto s = Make(url, options);
+  s->post = method == "POST" || method == "PUT";
+  s->postBody = body;
+  if (method != "GET" && method != "POST") s->method = method;
+  for (const auto& h : headers) {
+    // A header line is one line: a newline would smuggle in another header or a request.
+    if (h.find_first_of("\r\n") != std::string::npos) {
+      Finish(*s, "bad_url");
+      return Request(s->id);
+    }
+    s->extraHeaders.push_back(h);
+  }
   return Enqueue(std::move(s));
 }
 

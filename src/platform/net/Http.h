@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Routine.h"
 
@@ -73,6 +74,11 @@ Request Get(const std::string& url, const HttpOptions& options);
 /// Sends `body` as a POST.
 Request Post(const std::string& url, const std::string& body);
 Request Post(const std::string& url, const std::string& body, const HttpOptions& options);
+
+/// Any method ("GET", "POST", "PUT", "DELETE") with extra header lines ("Authorization: …",
+/// never logged); `body` goes with POST and PUT.
+Request Send(const std::string& method, const std::string& url, const std::string& body,
+             const std::vector<std::string>& headers, const HttpOptions& options);
 
 /// Runs what is ready without blocking, or waiting up to `waitMs` for activity (tests). The
 /// frame loop calls it with 0 once a frame, before timed sequences resume.
