@@ -76,6 +76,10 @@ auto InTx(pqxx::connection& c, F&& body) {
         }
     } catch (const pqxx::failure& e) {
         throw StoreError(std::string("postgresql: ") + e.what());
+    } catch (const pqxx::usage_error& e) {
+        throw StoreError(std::string("postgresql: ") + e.what());
+    } catch (const std::range_error& e) {  // an answer of an unexpected size
+        throw StoreError(std::string("postgresql: ") + e.what());
     }
 }
 
@@ -200,7 +204,11 @@ std::vector<std::string> PgStore::Achievements(int64_t playerId) {
 int PgStore::SubmitLevel(int64_t playerId, int level) {
     Lease l(*this);
     return InTx<pqxx::nontransaction>(l.get(), [&](pqxx::transaction_base& w) {
-        return w.exec_prepared1("submit_level", playerId, level, NowSeconds())[0].as<int>();
+        auto r = w.exec_prepared("submit_level", playerId, level, NowSeconds());
+        if (!r.empty()) return r[0][0].as<int>();
+        // The row was made by a write that committed after this statement's snapshot: read
+        // it again in a snapshot of its own.
+        return w.exec_prepared1("level_of", playerId)[0].as<int>();
     });
 }
 
