@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
   }
   // Screenshots and bots leave no reminders behind.
   if (args.app.screenshot.empty() && args.bot.empty()) {
-    InstallDesktopNotifications();
+    if (!dataDir.empty()) InstallDesktopNotifications();  // reminders are files in the data folder
     LocalNotification().SetNotificationOffline();
   }
   if (args.level > 0 || args.classic) PreparePlay(args.level > 0 ? args.level : 1, args.classic);

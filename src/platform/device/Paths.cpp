@@ -15,6 +15,7 @@ namespace Paths {
 namespace {
 fs::path g_override;
 std::string g_problem;
+std::string g_logged;
 
 fs::path Chosen() {
   if (!g_override.empty()) return g_override;
@@ -48,8 +49,11 @@ fs::path DataDir() {
   fs::path dir = Chosen();
   g_problem = dir.empty() ? std::string("no home folder (HOME is unset)") : MakeOwn(dir);
   if (g_problem.empty()) return dir;
-  Log::Error("data folder " + (dir.empty() ? std::string() : dir.string() + " ") + "refused: " + g_problem +
-             "; progress and settings last only until quit (choose a folder with --data-dir)");
+  const std::string line = "data folder " + (dir.empty() ? std::string() : dir.string() + " ") + "refused: " + g_problem +
+                           "; progress and settings last only until quit (choose a folder with --data-dir)";
+  // Asked for by several parts at start-up: said once.
+  if (line != g_logged) Log::Error(line);
+  g_logged = line;
   return {};
 }
 
