@@ -87,8 +87,11 @@ void BuildInfoScene() {
                if (h && helpRef) h->OnClickButton_OpenHelp(helpRef.get());
              });
   GameObject* bottom = Rect(canvas, "BottomRow", {0.5f, 0.f}, {0.f, 70.f}, {440.f, 90.f});
-  MakeButton(bottom, "Back", "ui_button_round_violet", {0.f, 0.f}, {84.f, 84.f}, "icon_back", "", [h] {
+  MakeButton(bottom, "Back", "ui_button_round_violet", {-60.f, 0.f}, {84.f, 84.f}, "icon_back", "", [h] {
     if (h) h->OnClickButtonBack_InfoScene();
+  });
+  MakeButton(bottom, "Leaderboard", "ui_button_round_gold", {60.f, 0.f}, {84.f, 84.f}, "icon_leaderboard", "", [h] {
+    if (h) h->ShowLeaderBoard_Level();
   });
   // Laid out after the panels it must not cover.
   help->transform.SetAsLastSibling();

@@ -5,6 +5,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "progress/GameConfigSetting.h"
+#include "services/GameServiceManager.h"
 #include "shell/SoundController.h"
 
 namespace {
@@ -21,6 +22,11 @@ void DuvUzadBtnInfoScene::OnClickOpenInfo_HomeScene() {
 void DuvUzadBtnInfoScene::OnClickButtonBack_InfoScene() {
   ClickSound();
   SceneManager::LoadScene("HomeScene");
+}
+
+void DuvUzadBtnInfoScene::ShowLeaderBoard_Level() {
+  ClickSound();
+  GameServiceManager::callShowLeaderboard_Level();
 }
 
 void DuvUzadBtnInfoScene::OnClickButton_OpenHelp(GameObject* obj) {

@@ -18,8 +18,10 @@ class DuvUzadBtnInfoScene : public Component {
   void OnClickBtn_ActiveObj(GameObject* obj);
   /// Click sound; opens the store's page of this game (its package identifier).
   void OnClickRate();
-  // The more-games and promoted-app panels and the level leaderboard are opened from here
-  // (OnClick_BtnMoreGame, OnClickBtn_Power, ShowLeaderBoard_Level) once those parts exist.
+  /// Shows the level leaderboard (signing in first when needed).
+  void ShowLeaderBoard_Level();
+  // The more-games and promoted-app panels are opened from here (OnClick_BtnMoreGame,
+  // OnClickBtn_Power) once those parts exist.
 
  private:
   Routine HideLater(Ref<GameObject> obj);
