@@ -21,9 +21,9 @@ const std::vector<std::string> kFullMap(9, "1,1,1,1,1,1,1");
 
 std::vector<std::string> RandomRows(std::mt19937& g) {
   std::vector<std::string> rows;
-  for (int y = 0; y < 9; ++y) {
+  for (int y = 0; y < kGribRows; ++y) {
     std::string row;
-    for (int x = 0; x < 7; ++x) row += (x ? " " : "") + std::to_string(g() % 6);
+    for (int x = 0; x < kGribColumns; ++x) row += (x ? " " : "") + std::to_string(g() % 6);
     rows.push_back(row);
   }
   return rows;
@@ -65,8 +65,8 @@ void BM_MoveSearchModel(benchmark::State& state) {
   std::mt19937 g(1);
   std::vector<BoardModel> boards(256);
   for (BoardModel& b : boards)
-    for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y) {
         b.cellType[x][y] = 1;
         b.jewel[x][y].type = static_cast<int8_t>(g() % 6);
       }
@@ -137,7 +137,7 @@ void BM_WorstFrameBombCascade(benchmark::State& state) {
   std::vector<std::string> b;
   for (int y = 8; y >= 1; --y) {
     std::string row;
-    for (int x = 0; x < 7; ++x) row += (x ? " " : "") + std::to_string((x + 2 * y) % 6) + "b";
+    for (int x = 0; x < kGribColumns; ++x) row += (x ? " " : "") + std::to_string((x + 2 * y) % 6) + "b";
     b.push_back(row);
   }
   b.push_back("1 1b 2 1 4b 5 0b");

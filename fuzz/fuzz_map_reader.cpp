@@ -25,7 +25,7 @@ std::optional<MapTable> Read(const std::string& text) {
 std::string Write(const MapTable& map) {
   std::string out;
   for (int y = 8; y >= 0; --y) {
-    for (int x = 0; x < 7; ++x) out += std::to_string(map[x][y]) + (x < 6 ? "," : "\n");
+    for (int x = 0; x < kGribColumns; ++x) out += std::to_string(map[x][y]) + (x < 6 ? "," : "\n");
   }
   return out;
 }

@@ -61,11 +61,11 @@ std::string BoardScript::Place(const std::vector<std::string>& rows) {
   if (rows.size() != 9) return "need 9 rows, got " + std::to_string(rows.size());
   Grib<Token> tokens{};
   int stars = 0;
-  for (int r = 0; r < 9; ++r) {
+  for (int r = 0; r < kGribRows; ++r) {
     std::vector<std::string> cols = Split(rows[r]);
     const int y = 8 - r;
     if (cols.size() != 7) return "row " + std::to_string(y) + ": need 7 tokens, got " + std::to_string(cols.size());
-    for (int x = 0; x < 7; ++x) {
+    for (int x = 0; x < kGribColumns; ++x) {
       Token& t = tokens[x][y];
       if (!ParseToken(cols[x], t)) return "bad token '" + cols[x] + "' at " + At(x, y);
       if (!gm->GribCellObj[x][y] && t.kind != Token::Keep && t.kind != Token::None)
@@ -75,8 +75,8 @@ std::string BoardScript::Place(const std::vector<std::string>& rows) {
   }
   if (stars > 1) return "more than one star";
   GameController* gc = GameController::action;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       const Token& t = tokens[x][y];
       const Vector3 pos(static_cast<float>(x), static_cast<float>(y), 0.f);
       switch (t.kind) {
@@ -115,8 +115,8 @@ std::string BoardScript::TokenAt(int x, int y) {
   if (!gm->GribCellObj[x][y]) return "#";
   JewelObj* j = sp->JewelGribScript[x][y].get();
   if (!j) return ".";
-  if (j->jewel.JewelType == 99) return "S";
-  if (j->jewel.JewelType == 8) return "M";
+  if (j->jewel.JewelType == Jewel::TYPE_STAR) return "S";
+  if (j->jewel.JewelType == Jewel::TYPE_MAGIC) return "M";
   std::string s = std::to_string(j->jewel.JewelType);
   switch (j->jewel.JewelPower) {
     case GameController::BOOM: s += 'b'; break;
@@ -132,7 +132,7 @@ std::vector<std::string> BoardScript::Dump() {
   std::vector<std::string> rows;
   for (int y = 8; y >= 0; --y) {
     std::string row;
-    for (int x = 0; x < 7; ++x) {
+    for (int x = 0; x < kGribColumns; ++x) {
       if (x) row += ' ';
       row += TokenAt(x, y);
     }
@@ -158,8 +158,8 @@ std::vector<std::string> BoardScript::CheckInvariants() {
   bool built = false;
   for (auto& col : gm->GribCellObj)
     for (auto& c : col) built = built || static_cast<bool>(c);
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       CellObj* cell = gm->GribCellObj[x][y].get();
       if (built && (gm->Map[x][y] >= 1) != (cell != nullptr))
         out.push_back("cell table and map disagree at " + At(x, y));

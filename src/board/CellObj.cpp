@@ -53,14 +53,14 @@ void CellObj::CelltypeProcess() {
 void CellObj::RemoveEffect() {
   if (cell.CellEffect < 1) return;
   if (GameObject* child = FirstChild(gameObject)) child->SetActive(false);
-  if (cell.CellEffect == 4) {
+  if (cell.CellEffect == Cell::EFFECT_LOCK) {
     if (EffectSpawner::effect) EffectSpawner::effect->LockCrash(cell.CellPosition);
     if (SoundController::Sound) SoundController::Sound->LockCrash();
-  } else if (cell.CellEffect == 5) {
+  } else if (cell.CellEffect == Cell::EFFECT_ICE) {
     if (EffectSpawner::effect) EffectSpawner::effect->IceCrash(cell.CellPosition);
     if (SoundController::Sound) SoundController::Sound->IceCrash();
   }
-  cell.CellEffect = 0;
+  cell.CellEffect = Cell::EFFECT_NONE;
   if (JewelSpawner* sp = JewelSpawner::spawn) {
     int x = static_cast<int>(cell.CellPosition.x), y = static_cast<int>(cell.CellPosition.y);
     if (OnGrib(x, y))

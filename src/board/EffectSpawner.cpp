@@ -60,7 +60,7 @@ GameObject* EffectSpawner::Spawn(int index, GameObject* under) {
 
 void EffectSpawner::ScoreInc(Vector3 pos) {
   const int s = 10 * ComboCount + 10;
-  if (PLayerInfo::MODE == 1) {
+  if (PLayerInfo::MODE == PLayerInfo::MODE_LEVEL) {
     if (Playing() && PLayerInfo::Info) PLayerInfo::Info->Score += s;
     BonusEffect();
     MiniStar(pos);
@@ -286,7 +286,7 @@ void EffectSpawner::ClockFlyToTime(Vector3 startpos) {
 }
 
 void EffectSpawner::glass() {
-  if (PLayerInfo::MODE != 1 || !redglass) return;
+  if (PLayerInfo::MODE != PLayerInfo::MODE_LEVEL || !redglass) return;
   redglass->SetEnabled(true);
   redglass->Play("Flash");
 }

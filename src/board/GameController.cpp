@@ -45,12 +45,12 @@ void GameController::Update() {
 }
 
 Routine GameController::IEStart() {
-  std::string mapName = PLayerInfo::MODE == 1 && PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Name : "classic";
+  std::string mapName = PLayerInfo::MODE == PLayerInfo::MODE_LEVEL && PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Name : "classic";
   if (GribManager* gm = GribManager::cell) gm->StartCoroutine(gm->GribMapCreate(mapName));
   co_await WaitForSeconds(1.5f);
   if (EffectSpawner* fx = EffectSpawner::effect) fx->StartCoroutine(fx->ComboTick());
   if (Timer::timer) Timer::timer->TimeTick(true);
-  GameState = 0;
+  GameState = GameController::PLAYING;
   SetShown(NoSelect, false);
 }
 
@@ -164,7 +164,7 @@ void GameController::RuleChecker(GameObject* obj1, GameObject* obj2) {
                                 b->GetRow(pa, b->jewel.JewelType, nullptr), Ref<JewelObj>(b));
   const int ta = a->jewel.JewelType, tb = b->jewel.JewelType;
   bool accepted;
-  if ((ta == 99 && tb == 8) || (ta == 8 && tb == 99))
+  if ((ta == Jewel::TYPE_STAR && tb == Jewel::TYPE_MAGIC) || (ta == Jewel::TYPE_MAGIC && tb == Jewel::TYPE_STAR))
     accepted = false;
   else
     accepted = l1.size() > 2 || ta == 8 || l2.size() > 2 || tb == 8;
@@ -190,7 +190,7 @@ void GameController::SwapJewelPosition(GameObject* obj1, GameObject* obj2) {
   sp->JewelGrib[a->X()][a->Y()] = obj1;
   sp->JewelGribScript[b->X()][b->Y()] = b;
   sp->JewelGrib[b->X()][b->Y()] = obj2;
-  if (a->jewel.JewelType == 99 || b->jewel.JewelType == 99) WinChecker();
+  if (a->jewel.JewelType == Jewel::TYPE_STAR || b->jewel.JewelType == Jewel::TYPE_STAR) WinChecker();
 }
 
 void GameController::JewelProcess(JewelList list1, JewelList list2, GameObject* obj1, GameObject* obj2) {
@@ -199,7 +199,7 @@ void GameController::JewelProcess(JewelList list1, JewelList list2, GameObject* 
   if (!a || !b) return;
   if (count1 >= 3) {
     ListProcess(list1, obj2, obj1, a->jewel.JewelType);
-  } else if (a->jewel.JewelType == 8) {
+  } else if (a->jewel.JewelType == Jewel::TYPE_MAGIC) {
     b->Destroy();
     StartCoroutine(DestroyType(b->jewel.JewelType, obj2->transform.position()));
     a->Destroy();
@@ -207,7 +207,7 @@ void GameController::JewelProcess(JewelList list1, JewelList list2, GameObject* 
   if (!a || !b) return;
   if (count2 >= 3) {
     ListProcess(list2, obj1, obj2, b->jewel.JewelType);
-  } else if (b->jewel.JewelType == 8) {
+  } else if (b->jewel.JewelType == Jewel::TYPE_MAGIC) {
     a->Destroy();
     StartCoroutine(DestroyType(a->jewel.JewelType, obj1->transform.position()));
     b->Destroy();
@@ -280,9 +280,9 @@ void GameController::dropjewel() {
 
 void GameController::backpress() {
   if (!Input::GetKeyDown(KeyCode::Escape) || !Timer::timer) return;
-  if (GameState == 0)
+  if (GameState == GameController::PLAYING)
     Timer::timer->Pause();
-  else if (GameState == 1)
+  else if (GameState == GameController::PAUSE)
     Timer::timer->Resume();
 }
 
@@ -301,7 +301,7 @@ void GameController::PBoom(int x, int y) {
     for (int j = y - 1; j <= y + 1; ++j) {
       if (!OnGrib(i, j) || (i == x && j == y)) continue;
       JewelObj* jw = JewelSpawner::SlotJewel(i, j);
-      if (jw && jw->jewel.JewelType != 99) jw->Destroy();
+      if (jw && jw->jewel.JewelType != Jewel::TYPE_STAR) jw->Destroy();
     }
 }
 
@@ -314,7 +314,7 @@ void LightningLine(std::vector<std::pair<int, int>> line) {
     CellObj* c = GribManager::CellAt(i, j);
     if (c && c->cell.CellEffect >= 1) cells.push_back(c);
     JewelObj* jw = JewelSpawner::SlotJewel(i, j);
-    if (jw && jw->jewel.JewelType != 99 && c && c->cell.CellEffect == 0) jewels.emplace_back(jw);
+    if (jw && jw->jewel.JewelType != Jewel::TYPE_STAR && c && c->cell.CellEffect == Cell::EFFECT_NONE) jewels.emplace_back(jw);
   }
   for (CellObj* c : cells) c->RemoveEffect();
   for (auto& jw : jewels)
@@ -326,7 +326,7 @@ void GameController::PDestroyRow(int x, int y) {
   dropjewel();
   if (SoundController::Sound) SoundController::Sound->Fire();
   std::vector<std::pair<int, int>> line;
-  for (int i = 0; i < 7; ++i)
+  for (int i = 0; i < kGribColumns; ++i)
     if (i != x) line.emplace_back(i, y);
   LightningLine(line);
 }
@@ -335,7 +335,7 @@ void GameController::PDestroyCollumn(int x, int y) {
   dropjewel();
   if (SoundController::Sound) SoundController::Sound->Fire();
   std::vector<std::pair<int, int>> line;
-  for (int j = 0; j < 9; ++j)
+  for (int j = 0; j < kGribRows; ++j)
     if (j != y) line.emplace_back(x, j);
   LightningLine(line);
 }
@@ -344,8 +344,8 @@ Routine GameController::DestroyType(int type, Vector3 pos) {
   SetShown(NoSelect, true);
   dropjewel();
   if (JewelSpawner* sp = JewelSpawner::spawn)
-    for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y) {
         JewelObj* jw = sp->JewelGribScript[x][y].get();
         if (!jw || !sp->JewelGrib[x][y] || jw->jewel.JewelType != type) continue;
         if (EffectSpawner::effect) EffectSpawner::effect->MGE(pos, jw->transform->position());
@@ -375,7 +375,7 @@ Routine GameController::TimeInc() {
 
 void GameController::DestroyRandom() {
   dropjewel();
-  if (PLayerInfo::MODE != 1) return;
+  if (PLayerInfo::MODE != PLayerInfo::MODE_LEVEL) return;
   EffectSpawner* fx = EffectSpawner::effect;
   if (isStar) {
     // After a win the star is gone; there is nothing left to strike under it.
@@ -383,7 +383,7 @@ void GameController::DestroyRandom() {
     Vector2 p = posUnderStar();
     int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
     JewelObj* jw = JewelSpawner::SlotJewel(px, py);
-    if (jw && jw->jewel.JewelType != 99) {
+    if (jw && jw->jewel.JewelType != Jewel::TYPE_STAR) {
       jw->Destroy();
       if (fx)
         if (CellObj* c = GribManager::CellAt(px, py)) fx->Thunder(c->transform->position());
@@ -412,16 +412,16 @@ Vector2 GameController::posUnderStar() {
 
 std::vector<CellObj*> GameController::getListCellEffect() {
   std::vector<CellObj*> out;
-  for (int y = 0; y < 9; ++y)
-    for (int x = 0; x < 7; ++x)
+  for (int y = 0; y < kGribRows; ++y)
+    for (int x = 0; x < kGribColumns; ++x)
       if (CellObj* c = GribManager::CellAt(x, y); c && c->cell.CellEffect >= 1) out.push_back(c);
   return out;
 }
 
 std::vector<CellObj*> GameController::getListNotEmpty() {
   std::vector<CellObj*> out;
-  for (int y = 0; y < 9; ++y)
-    for (int x = 0; x < 7; ++x)
+  for (int y = 0; y < kGribRows; ++y)
+    for (int x = 0; x < kGribColumns; ++x)
       if (CellObj* c = GribManager::CellAt(x, y); c && c->cell.CellType >= 2 && JewelSpawner::SlotJewel(x, y)) out.push_back(c);
   return out;
 }
@@ -442,9 +442,9 @@ void GameController::AddBonusPower() {
     int x = Random::Range(0, 7);
     int y = Random::Range(0, 9);
     JewelObj* jw = JewelSpawner::SlotJewel(x, y);
-    if (!jw || jw->jewel.JewelType == 8 || jw->jewel.JewelPower != 0) continue;
+    if (!jw || jw->jewel.JewelType == Jewel::TYPE_MAGIC || jw->jewel.JewelPower != 0) continue;
     CellObj* c = GribManager::CellAt(x, y);
-    if (!c || c->cell.CellEffect != 0) continue;
+    if (!c || c->cell.CellEffect != Cell::EFFECT_NONE) continue;
     int power = Random::Range(2, 4);
     jw->jewel.JewelPower = power;
     if (EffectSpawner::effect) EffectSpawner::effect->ThunderRow(jw->gameObject, power);
@@ -457,7 +457,7 @@ void GameController::ShowStar() {
   if (!gm || !JewelSpawner::spawn) return;
   for (int y = 8; y >= 0; --y) {
     std::vector<int> xs;
-    for (int x = 0; x < 7; ++x)
+    for (int x = 0; x < kGribColumns; ++x)
       if (gm->Map[x][y] >= 1) xs.push_back(x);
     if (xs.empty()) continue;
     int x = xs[Random::Range(0, static_cast<int>(xs.size()))];
@@ -470,10 +470,10 @@ void GameController::ShowStar() {
 void GameController::WinChecker() {
   // Only a level in play is won: a star still falling, or its own check 2 s after it came,
   // must not turn a lost level into a win.
-  if (GameState != 0 || !JewelStar || !GribManager::cell) return;
+  if (GameState != GameController::PLAYING || !JewelStar || !GribManager::cell) return;
   const int sx = JewelStar->X();
   int lowest = 0;
-  for (int r = 0; r < 9; ++r)
+  for (int r = 0; r < kGribRows; ++r)
     if (GribManager::cell->Map[sx][r] >= 1) {
       lowest = r;
       break;

@@ -22,8 +22,10 @@ class GameController : public Component {
   /// Seconds from the last match event to the drop.
   inline static float DROP_DELAY = 0.42f;
 
-  /// 0 playing, 1 paused, 2 won, 3 lost (the Timer::GameState codes).
-  int GameState = 0;
+  /// Values of GameState (Timer::GameState names the same codes).
+  enum GameStates { PLAYING = 0, PAUSE = 1, WIN = 2, LOST = 3 };
+  /// One of GameStates.
+  int GameState = PLAYING;
   /// Layered cells still to clear.
   int CellNotEmpty = 0;
   GameObject* Selector = nullptr;

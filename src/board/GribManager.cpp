@@ -17,8 +17,8 @@
 #include "services/GameConfigAds.h"
 
 namespace {
-constexpr int kColumns = 7;
-constexpr int kRows = 9;
+constexpr int kColumns = kGribColumns;
+constexpr int kRows = kGribRows;
 constexpr int kTokens = kColumns * kRows;
 
 bool IsBlank(char c) { return c == ' ' || c == '\r' || c == '\v' || c == '\f'; }
@@ -83,7 +83,7 @@ void GribManager::SkipLevel() {
   if (!player) return;
   const int n = player->Level();
   Analytics::DesignEvent("LEVEL_ERROR_LOG:Level_" + std::to_string(n));
-  if (PLayerInfo::MODE != 1) {
+  if (PLayerInfo::MODE != PLayerInfo::MODE_LEVEL) {
     // The classic record is never part of the level list: no board means the game is over.
     if (Timer::timer) Timer::timer->Lost();
     return;
@@ -108,8 +108,8 @@ void GribManager::GribCreate(MapTable map) {
   if (GameController::action) GameController::action->CellNotEmpty = 0;
   GribCellObj = {};
   EffectSpawner* fx = EffectSpawner::effect;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       if (map[x][y] >= 1) {
         CellInstantiate(x, y, map[x][y]);
         if (cellscript && cellscript->cell.CellType >= 2 && GameController::action)
@@ -136,8 +136,8 @@ void GribManager::EffectCrash(MapTable map) {
   EffectSpawner* fx = EffectSpawner::effect;
   if (!fx) return;
   // Replaces the entries GribCreate made; those objects stay in the scene unused.
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y)
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y)
       if (map[x][y] >= 1)
         fx->JewelCrashArray[x][y] = fx->JewelCash(Vector3(static_cast<float>(x), static_cast<float>(y), 0.f));
 }
@@ -170,8 +170,8 @@ GameObject* GribManager::PlacePiece(const Template& piece, Vector3 base) {
 }
 
 void GribManager::BorderCreate(MapTable map) {
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       if (map[x][y] >= 1) {
         GameObject* c = GribCell[x][y].get();
         borderins(c, left(map, x, y), right(map, x, y), top(map, x, y), bot(map, x, y));
@@ -262,7 +262,7 @@ Cell GribManager::SetCell(int code, int x, int y) {
   cell.CellPosition = Vector2(static_cast<float>(x), static_cast<float>(y));
   if (code < 11) {
     cell.CellType = code % 10;
-    cell.CellEffect = 0;
+    cell.CellEffect = Cell::EFFECT_NONE;
   } else {
     cell.CellType = code / 10;
     cell.CellEffect = code % 10;

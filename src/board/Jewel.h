@@ -6,7 +6,12 @@
 
 /// Plain data kept by a jewel's JewelObj.
 struct Jewel {
-  /// 0..6 colour (index into the jewel sprites), 8 magic jewel, 99 star jewel.
+  /// JewelType of the colour-clearing magic jewel.
+  static constexpr int32_t TYPE_MAGIC = 8;
+  /// JewelType of the star jewel brought down in level mode.
+  static constexpr int32_t TYPE_STAR = 99;
+
+  /// 0..6 colour (index into the jewel sprites), TYPE_MAGIC or TYPE_STAR.
   int32_t JewelType = 0;
   /// (x, y) of the slot that holds the jewel, whole numbers.
   Vector2 JewelPosition;

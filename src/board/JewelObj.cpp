@@ -84,7 +84,7 @@ JewelList JewelObj::getList() {
 int JewelObj::getListcount() { return static_cast<int>(getList().size()); }
 
 void JewelObj::RuleChecker() {
-  if (jewel.JewelType == 99) {
+  if (jewel.JewelType == Jewel::TYPE_STAR) {
     if (GameController::action) GameController::action->WinChecker();
     return;
   }
@@ -249,7 +249,7 @@ void JewelObj::SetBackAnimation(GameObject* other) {
 }
 
 void JewelObj::Bounce() {
-  if (!GameController::action || GameController::action->GameState != 0) return;
+  if (!GameController::action || GameController::action->GameState != GameController::PLAYING) return;
   if (Supporter::sp && Supporter::sp->isNomove) return;
   if (Animation* anim = BodyAnimation()) {
     anim->SetEnabled(true);

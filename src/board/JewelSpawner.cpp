@@ -23,21 +23,21 @@ JewelObj* JewelSpawner::SlotJewel(int x, int y) {
   return spawn->JewelGribScript[x][y].get();
 }
 
-int JewelSpawner::ColourCount() { return PLayerInfo::MODE == 1 ? 6 : 7; }
+int JewelSpawner::ColourCount() { return PLayerInfo::MODE == PLayerInfo::MODE_LEVEL ? 6 : 7; }
 
 int JewelSpawner::HighestLockRow(int x) {
   GribManager* gm = GribManager::cell;
   if (!gm) return 0;
   for (int y = 8; y >= 0; --y)
-    if (CellObj* c = gm->GribCellObj[x][y].get(); c && c->cell.CellEffect == 4) return y;
+    if (CellObj* c = gm->GribCellObj[x][y].get(); c && c->cell.CellEffect == Cell::EFFECT_LOCK) return y;
   return 0;
 }
 
 bool JewelSpawner::HasLock(int x) {
   GribManager* gm = GribManager::cell;
   if (!gm) return false;
-  for (int y = 0; y < 9; ++y)
-    if (CellObj* c = gm->GribCellObj[x][y].get(); c && c->cell.CellEffect == 4) return true;
+  for (int y = 0; y < kGribRows; ++y)
+    if (CellObj* c = gm->GribCellObj[x][y].get(); c && c->cell.CellEffect == Cell::EFFECT_LOCK) return true;
   return false;
 }
 
@@ -51,8 +51,8 @@ void JewelSpawner::Store(int x, int y, GameObject* obj, JewelObj* script) {
 void JewelSpawner::JewelMapCreate(MapTable Map) {
   JewelGrib = {};
   JewelGribScript = {};
-  for (int x = 0; x < 7; ++x)
-    for (int y = HighestLockRow(x); y < 9; ++y)
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = HighestLockRow(x); y < kGribRows; ++y)
       if (Map[x][y] >= 1) RJewelInstantiate(x, y);
   while (Supporter::sp && !Supporter::sp->isNoMoreMove()) {
     GribManager::iCountReCreate += 1;
@@ -109,8 +109,8 @@ GameObject* JewelSpawner::JewelInstantiate(int x, int y) {
 
 void JewelSpawner::RemakeGrib() {
   JewelObj* star = GameController::action ? GameController::action->JewelStar.get() : nullptr;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       GameObject* obj = JewelGrib[x][y].get();
       if (!obj) continue;
       JewelObj* j = JewelGribScript[x][y].get();
@@ -127,8 +127,8 @@ Routine JewelSpawner::Respawn() {
   for (;;) {
     RemakeGrib();
     if (GribManager* gm = GribManager::cell)
-      for (int x = 0; x < 7; ++x)
-        for (int y = HighestLockRow(x); y < 9; ++y)
+      for (int x = 0; x < kGribColumns; ++x)
+        for (int y = HighestLockRow(x); y < kGribRows; ++y)
           if (gm->Map[x][y] >= 1 && !JewelGribScript[x][y]) RJewelInstantiate(x, y);
     co_await WaitForSeconds(0.1f);
     if (Supporter::sp && Supporter::sp->isNoMoreMove()) break;
@@ -150,10 +150,10 @@ Routine JewelSpawner::Respawn() {
 void JewelSpawner::EnableAllJewel() {
   listSpecialJewel.clear();
   JewelObj* star = GameController::action ? GameController::action->JewelStar.get() : nullptr;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       JewelObj* j = JewelGribScript[x][y].get();
-      if (!j || j == star || j->jewel.JewelType == 99) continue;
+      if (!j || j == star || j->jewel.JewelType == Jewel::TYPE_STAR) continue;
       if (j->jewel.JewelPower == 0)
         j->JewelEnable();
       else
@@ -163,10 +163,10 @@ void JewelSpawner::EnableAllJewel() {
 
 JewelList JewelSpawner::GetListSpecialJewels() {
   JewelList out;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       JewelObj* j = JewelGribScript[x][y].get();
-      if (!j || j->jewel.JewelType == 99) continue;
+      if (!j || j->jewel.JewelType == Jewel::TYPE_STAR) continue;
       if (j->jewel.JewelPower > 0 && j->jewel.JewelPower != 4) out.emplace_back(j);
     }
   return out;
@@ -221,16 +221,16 @@ Routine JewelSpawner::IECallCheckWin() {
 
 bool JewelSpawner::CheckJewelBelongList(JewelObj* j) {
   if (!j) return false;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y)
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y)
       if (JewelGribScript[x][y] == j) return true;
   j->Destroy();
   return false;
 }
 
 bool JewelSpawner::CheckIsJewelsMoving() {
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y)
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y)
       if (JewelObj* j = JewelGribScript[x][y].get(); j && j->isMove) return true;
   return false;
 }

@@ -23,10 +23,10 @@ Routine NoMoreMoveController::checkNomoremove() {
     SetEnabled(true);
   } else if (Supporter::sp && Supporter::sp->isNoMoreMove()) {
     // A move is left: nothing to do.
-  } else if (GameController::action && GameController::action->GameState == 0) {
+  } else if (GameController::action && GameController::action->GameState == GameController::PLAYING) {
     // Only a level still in play reshuffles or ends here.
     if (Timer::timer && Timer::timer->NoSelect) Timer::timer->NoSelect->SetActive(true);
-    if (PLayerInfo::MODE == 1)
+    if (PLayerInfo::MODE == PLayerInfo::MODE_LEVEL)
       StartCoroutine(ReSpawnGrib());
     else if (Timer::timer)
       Timer::timer->Lost();
@@ -39,10 +39,10 @@ Routine NoMoreMoveController::ReSpawnGrib() {
   if (TimerUpdate::Instance) TimerUpdate::Instance->bIsAllowUpdateTick = false;
   co_await WaitForSeconds(1.5f);
   if (JewelSpawner* sp = JewelSpawner::spawn)
-    for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y) {
         JewelObj* j = sp->JewelGribScript[x][y].get();
-        if (j && j->jewel.JewelType != 99 && j->jewel.JewelPower == 0) j->JewelDisable();
+        if (j && j->jewel.JewelType != Jewel::TYPE_STAR && j->jewel.JewelPower == 0) j->JewelDisable();
       }
   co_await WaitForSeconds(0.4f);
   if (JewelSpawner* sp = JewelSpawner::spawn) sp->StartCoroutine(sp->Respawn());

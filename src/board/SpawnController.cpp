@@ -33,12 +33,12 @@ void SpawnController::Drop() {
   GribManager* gm = GribManager::cell;
   if (!sp || !gm) return;
   // Bottom row first, so every slot below a jewel has settled when it moves.
-  for (int y = 0; y < 9; ++y)
-    for (int x = 0; x < 7; ++x) {
+  for (int y = 0; y < kGribRows; ++y)
+    for (int x = 0; x < kGribColumns; ++x) {
       JewelObj* j = sp->JewelGribScript[x][y].get();
       if (!j) continue;
       CellObj* c = gm->GribCellObj[x][y].get();
-      if (c && c->cell.CellEffect == 4) continue;
+      if (c && c->cell.CellEffect == Cell::EFFECT_LOCK) continue;
       j->getNewPosition();
     }
 }
@@ -49,14 +49,14 @@ void SpawnController::Spawn() {
   GameController* gc = GameController::action;
   if (!sp || !gm || !gc) return;
   int counter[7] = {0, 0, 0, 0, 0, 0, 0};
-  for (int x = 0; x < 7; ++x) {
+  for (int x = 0; x < kGribColumns; ++x) {
     // Nothing enters at or below a lock: those cells wait for the lock to go.
     int a = JewelSpawner::HasLock(x) ? JewelSpawner::HighestLockRow(x) + 1 : 0;
-    for (int y = a; y < 9; ++y) {
-      if (gc->GameState != 0 || !gm->GribCellObj[x][y] || sp->JewelGribScript[x][y]) continue;
+    for (int y = a; y < kGribRows; ++y) {
+      if (gc->GameState != GameController::PLAYING || !gm->GribCellObj[x][y] || sp->JewelGribScript[x][y]) continue;
       GameObject* obj = sp->JewelInstantiate(x, y);
       JewelObj* j = obj->GetComponent<JewelObj>();
-      if (PLayerInfo::MODE == 1 && Random::value() > 0.99f && j) {
+      if (PLayerInfo::MODE == PLayerInfo::MODE_LEVEL && Random::value() > 0.99f && j) {
         j->jewel.JewelPower = GameController::TIME;
         if (EffectSpawner::effect) EffectSpawner::effect->Clock(obj);
       }

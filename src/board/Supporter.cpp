@@ -11,7 +11,7 @@
 #include "services/GameConfigAds.h"
 
 namespace {
-bool Playing() { return GameController::action && GameController::action->GameState == 0; }
+bool Playing() { return GameController::action && GameController::action->GameState == GameController::PLAYING; }
 }  // namespace
 
 void Supporter::Awake() {
@@ -38,17 +38,17 @@ bool Supporter::isNoMoreMove() {
   StopSuggestionAnim();
   AvaiableMove = {};
   AvaiableObj = {};
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       JewelObj* j = JewelSpawner::SlotJewel(x, y);
       if (!j) continue;
-      if (CellObj* c = GribManager::CellAt(x, y); !c || c->cell.CellEffect != 0) continue;
-      if (j->jewel.JewelType == 8) {
+      if (CellObj* c = GribManager::CellAt(x, y); !c || c->cell.CellEffect != Cell::EFFECT_NONE) continue;
+      if (j->jewel.JewelType == Jewel::TYPE_MAGIC) {
         const int nx[4] = {x - 1, x + 1, x, x};
         const int ny[4] = {y, y, y - 1, y + 1};
         for (int i = 0; i < 4; ++i) {
           JewelObj* n = JewelSpawner::SlotJewel(nx[i], ny[i]);
-          if (n && n->jewel.JewelType != 99) {
+          if (n && n->jewel.JewelType != Jewel::TYPE_STAR) {
             isNomove = false;
             return true;  // the hint pair stays empty
           }
@@ -80,7 +80,7 @@ void Supporter::FillListPos(int x, int y) {
   const int py[4] = {y + 1, y - 1, y, y};
   for (int i = 0; i < 4; ++i) {
     CellObj* c = GribManager::CellAt(px[i], py[i]);
-    if (c && c->cell.CellEffect == 0) vtmplist.emplace_back(static_cast<float>(px[i]), static_cast<float>(py[i]));
+    if (c && c->cell.CellEffect == Cell::EFFECT_NONE) vtmplist.emplace_back(static_cast<float>(px[i]), static_cast<float>(py[i]));
   }
 }
 
@@ -91,8 +91,8 @@ Ref<JewelObj> Supporter::MoveChecker(int x, int y, JewelObj* jewel) {
     JewelObj* there = JewelSpawner::SlotJewel(static_cast<int>(p.x), static_cast<int>(p.y));
     // The swap rule refuses the star with a magic jewel; counting that pair as a move would
     // leave a board with no playable swap that is never reshuffled.
-    if (there && there->jewel.JewelType == 8) {
-      if (jewel->jewel.JewelType == 99) continue;
+    if (there && there->jewel.JewelType == Jewel::TYPE_MAGIC) {
+      if (jewel->jewel.JewelType == Jewel::TYPE_STAR) continue;
       return there;
     }
     // The column and row scans at p joined with the jewel itself make 3 or more exactly when

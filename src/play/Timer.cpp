@@ -53,7 +53,7 @@ void Timer::Start() {
   _time = GameTime;
   if (Timebar) Timebar->fillAmount = 0.f;
   if (m_pScrollBar) m_pScrollBar->SetValueWithoutNotify(0.f);
-  if (PLayerInfo::MODE == 1 && Level() == 1) StartCoroutine(IEShowMenuHelp());
+  if (PLayerInfo::MODE == PLayerInfo::MODE_LEVEL && Level() == 1) StartCoroutine(IEShowMenuHelp());
 }
 
 Routine Timer::IEShowMenuHelp() {
@@ -63,7 +63,7 @@ Routine Timer::IEShowMenuHelp() {
 }
 
 void Timer::TimeTick(bool b) {
-  if (update) update->SetEnabled(b && PLayerInfo::MODE == 1);
+  if (update) update->SetEnabled(b && PLayerInfo::MODE == PLayerInfo::MODE_LEVEL);
 }
 
 void Timer::timebarprocess(float time) {
@@ -80,7 +80,7 @@ void Timer::Tick() {
     return;
   }
   if (State() != PLAYING) return;
-  if (bIsRevived || PLayerInfo::MODE != 1) {
+  if (bIsRevived || PLayerInfo::MODE != PLayerInfo::MODE_LEVEL) {
     SetState(LOST);
     GameTime = 0.f;
     Lost();
@@ -248,33 +248,36 @@ void Timer::Resume() {
 }
 
 void Timer::Restart() {
-  if (!ButtonActionController::Click) return;
-  if (PLayerInfo::MODE == 1) {
+  auto* nav = ButtonActionController::Need("the retry button");
+  if (!nav) return;
+  if (PLayerInfo::MODE == PLayerInfo::MODE_LEVEL) {
     Score() = 0;
-    ButtonActionController::Click->ArcadeScene(PLayerInfo::MapPlayer);
+    nav->ArcadeScene(PLayerInfo::MapPlayer);
   } else {
-    ButtonActionController::Click->ClassicScene(1);
+    nav->ClassicScene(1);
   }
 }
 
 void Timer::Home() {
-  if (ButtonActionController::Click) ButtonActionController::Click->SelectMap(PLayerInfo::MODE);
+  if (auto* nav = ButtonActionController::Need("the home button")) nav->SelectMap(PLayerInfo::MODE);
 }
 
 void Timer::Next() {
-  if (ButtonActionController::Click) ButtonActionController::Click->SelectMap(1);
+  if (auto* nav = ButtonActionController::Need("the next button")) nav->SelectMap(1);
 }
 
 void Timer::NextLevel_PlayScene() {
   int L = Level();
-  if (L > 4999 || !ButtonActionController::Click) return;
+  if (L > 4999) return;
+  auto* nav = ButtonActionController::Need("the next-level button");
+  if (!nav) return;
   if (static_cast<int>(DataLoader::MyData.size()) <= L) DataLoader::LoadLevelList();
   if (static_cast<int>(DataLoader::MyData.size()) <= L) return;
-  ButtonActionController::Click->ArcadeScene(DataLoader::MyData[L]);
+  nav->ArcadeScene(DataLoader::MyData[L]);
 }
 
 void Timer::Music(Button* button) {
-  if (ButtonActionController::Click) ButtonActionController::Click->BMusic(button);
+  if (auto* nav = ButtonActionController::Need("the music button")) nav->BMusic(button);
 }
 
 void Timer::Sound(Button*) {}
@@ -320,7 +323,7 @@ Routine Timer::UpLevel() {
   int L = Level();
   if (GameConfigAds::m_instance) GameConfigAds::m_instance->AnalyticLogEvent_WIN(L);
   co_await WaitForSeconds(1.f);
-  if (ButtonActionController::Click) ButtonActionController::Click->ClassicScene(L + 1);
+  if (auto* nav = ButtonActionController::Need("the next classic level")) nav->ClassicScene(L + 1);
 }
 
 void Timer::DisableJewel(bool b) {

@@ -1,6 +1,7 @@
 #pragma once
 // The controller of one play: the game state's values, the time bar, the end-of-level
 // sequence, loss, pause and resume, and classic mode's score bar and level-ups.
+#include "board/GameController.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -14,7 +15,8 @@ class TimerUpdate;
 class Timer : public Component {
  public:
   /// Values of GameController::GameState.
-  enum GameState { PLAYING = 0, PAUSE = 1, WIN = 2, LOST = 3 };
+  using GameState = GameController::GameStates;
+  using enum GameController::GameStates;
   /// Classic level L is passed at L × 5000 points.
   static constexpr int ClassicBaseScore = 5000;
 

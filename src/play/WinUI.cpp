@@ -50,7 +50,7 @@ void WinUI::OnEnable() {
   if (shown_) return;
   shown_ = true;
   const int L = PLayerInfo::MapPlayer->Level();
-  if (GameConfigSetting::instance) GameConfigSetting::instance->m_iNumLevelPlayed += 1;
+  if (auto* config = GameConfigSetting::Need("counting a won level")) config->m_iNumLevelPlayed += 1;
   if (Timer::timer && Timer::timer->IsShowRateAtLevel()) StartCoroutine(IEWaitToShowMenuRate());
   if (GameConfigAds::m_instance) GameConfigAds::m_instance->AnalyticLogEvent_WIN(L);
   Analytics::ProgressionEvent(Analytics::ProgressionStatus::Complete, "Level " + std::to_string(L));

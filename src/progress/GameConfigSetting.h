@@ -3,12 +3,12 @@
 // and the count of levels finished in this run.
 #include <string>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 
-class GameConfigSetting : public Component {
+class GameConfigSetting : public SingletonComponent<GameConfigSetting> {
  public:
   /// The one live instance.
-  inline static GameConfigSetting* instance = nullptr;
+  inline static GameConfigSetting*& instance = live;
   /// App name and version texts (settings of the game).
   std::string strAppName = "Lustrane";
   std::string strAppVersion_AND = "1.0";
@@ -39,7 +39,7 @@ class GameConfigSetting : public Component {
   /// Levels finished in this run. Default 0.
   int m_iNumLevelPlayed = 0;
 
-  /// Keeps the first copy across scene loads; later copies remove themselves.
-  void Awake() override;
-  void OnDestroy() override;
+ protected:
+  /// Saves the settings whenever the app is left or closed.
+  void AwakeInstance() override;
 };

@@ -17,8 +17,11 @@ class PLayerInfo : public Component {
   /// The level being played: the list's own record in level mode, a fresh one in classic mode.
   /// Level 1 until a level is chosen.
   static std::shared_ptr<Player> MapPlayer;
-  /// 1 level mode, 0 classic mode. Default 1.
-  inline static uint8_t MODE = 1;
+  /// Values of MODE.
+  static constexpr uint8_t MODE_CLASSIC = 0;
+  static constexpr uint8_t MODE_LEVEL = 1;
+  /// MODE_LEVEL or MODE_CLASSIC. Default MODE_LEVEL.
+  inline static uint8_t MODE = MODE_LEVEL;
   /// Copy of MapPlayer's background taken when the play scene starts.
   inline static int BACKGROUND = 0;
   /// Settings key of the best classic score.

@@ -130,7 +130,7 @@ Template Magic() {
 }
 
 Template Star() {
-  return Template{"JewelStar", [](GameObject& o) { BuildJewel(o, "jewel_star", 99, 0); }};
+  return Template{"JewelStar", [](GameObject& o) { BuildJewel(o, "jewel_star", Jewel::TYPE_STAR, 0); }};
 }
 
 std::array<Template, 4> Borders() {

@@ -35,7 +35,7 @@ void AddPersistentControllers() {
 void PreparePlay(int level, bool classic) {
   level = std::clamp(level, 1, GameConfigAds::LEVEL_MAX);
   if (classic) {
-    PLayerInfo::MODE = 0;
+    PLayerInfo::MODE = PLayerInfo::MODE_CLASSIC;
     auto rec = std::make_shared<Player>();
     rec->Level(level);
     rec->Name = std::to_string(level);
@@ -44,7 +44,7 @@ void PreparePlay(int level, bool classic) {
     return;
   }
   if (DataLoader::MyData.size() < static_cast<size_t>(GameConfigAds::LEVEL_MAX)) DataLoader::LoadLevelList();
-  PLayerInfo::MODE = 1;
+  PLayerInfo::MODE = PLayerInfo::MODE_LEVEL;
   PLayerInfo::MapPlayer = DataLoader::MyData[level - 1];
 }
 

@@ -91,7 +91,7 @@ void BuildHud(GameObject* canvas, EffectSpawner* fx, PLayerInfo* info) {
   GameObject* plate = Rect(canvas, "Hud", kTop, {0.f, 0.f}, {480.f, 124.f});
   AddImage(plate, "ui_hud_plate", true);
   const float wells[3] = {-157.f, 0.f, 157.f};
-  const char* captions[3] = {PLayerInfo::MODE == 0 ? "CLASSIC" : "LEVEL", "SCORE", "BEST"};
+  const char* captions[3] = {PLayerInfo::MODE == PLayerInfo::MODE_CLASSIC ? "CLASSIC" : "LEVEL", "SCORE", "BEST"};
   Text* values[3];
   for (int i = 0; i < 3; ++i) {
     Label(plate, std::string(captions[i]) + "Caption", captions[i], 15, {wells[i], 24.f}, {130.f, 24.f}, kDim);
@@ -167,7 +167,7 @@ void BuildPause(GameObject* canvas, Timer* timer) {
   });
   sound->AddListener([si, mi] {
     if (T()) T()->Sound(nullptr);
-    if (ButtonActionController::Click) ButtonActionController::Click->BSound(nullptr);
+    if (auto* nav = ButtonActionController::Need("the sound button")) nav->BSound(nullptr);
     ApplyAudioSwitches();
     RefreshAudioIcons(mi, si);
     if (SoundController::Sound) SoundController::Sound->Click();
@@ -240,8 +240,8 @@ void BuildLose(GameObject* canvas, Timer* timer) {
   const ScreenParts screen = MakeScreen(canvas, "LoseUI", "ui_panel", {420.f, 470.f});
   GameObject* panel = screen.panel;
   auto* lose = screen.shade->AddComponent<LoseUI>();
-  Ribbon(panel, 218.f, PLayerInfo::MODE == 1 ? "OUT OF TIME" : "NO MORE MOVES", 28, 320.f);
-  std::string sub = PLayerInfo::MODE == 1 ? "Level " + std::to_string(PLayerInfo::MapPlayer->Level()) + " failed"
+  Ribbon(panel, 218.f, PLayerInfo::MODE == PLayerInfo::MODE_LEVEL ? "OUT OF TIME" : "NO MORE MOVES", 28, 320.f);
+  std::string sub = PLayerInfo::MODE == PLayerInfo::MODE_LEVEL ? "Level " + std::to_string(PLayerInfo::MapPlayer->Level()) + " failed"
                                           : "Classic level " + std::to_string(PLayerInfo::MapPlayer->Level());
   Label(panel, "Sub", sub, 24, {0.f, 130.f}, {340.f, 36.f}, kDim);
   Label(panel, "ScoreCaption", "SCORE", 20, {0.f, 72.f}, {200.f, 30.f}, kDim);

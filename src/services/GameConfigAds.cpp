@@ -62,15 +62,6 @@ const char* ShowAdsMenuName(ShowAdsMenu place) {
   return "?";
 }
 
-void GameConfigAds::Awake() {
-  if (m_instance && m_instance != this) {
-    Destroy(gameObject);
-    return;
-  }
-  m_instance = this;
-  gameObject->DontDestroyOnLoad();
-}
-
 void GameConfigAds::Start() {
   if (m_instance != this) return;
   InitAds();
@@ -87,9 +78,7 @@ void GameConfigAds::Start() {
   Analytics::InitProgression();
 }
 
-void GameConfigAds::OnDestroy() {
-  if (m_instance != this) return;
-  m_instance = nullptr;
+void GameConfigAds::OnDestroyInstance() {
   if (IAdsService* ads = Ads()) {
     for (int id : {m_pBannerView, m_pInterstitialAds, rewardVideoAd, loadingInterstitial_, loadingReward_})
       if (id) ads->Destroy(id);

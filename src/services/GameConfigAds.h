@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 
 struct FetchOutcome;
 
@@ -20,10 +20,10 @@ enum class BannerSize { Banner = 0, MediumRectangle = 1, FullBanner = 2, LeaderB
 /// Where the banner sits.
 enum class AdPosition { Top, Bottom };
 
-class GameConfigAds : public Component {
+class GameConfigAds : public SingletonComponent<GameConfigAds> {
  public:
   /// The one live instance (surviving scene loads).
-  inline static GameConfigAds* m_instance = nullptr;
+  inline static GameConfigAds*& m_instance = live;
   static GameConfigAds* Instance() { return m_instance; }
   /// The highest level number of the game.
   static constexpr int LEVEL_MAX = 5000;
@@ -54,9 +54,7 @@ class GameConfigAds : public Component {
   inline static std::function<void()> OnAction_AfterAdsFinish = [] {};
   inline static std::function<void()> OnAction_AfterAdsSkip = [] {};
 
-  void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   /// Counts the request of a place and shows an interstitial when due.
   void ShowInterstitialAds(ShowAdsMenu place);
@@ -104,6 +102,10 @@ class GameConfigAds : public Component {
   /// "banner hide", "reward unavailable", "reward show"); the tests read it.
   static const std::vector<std::string>& Recorded();
   static void ClearRecorded();
+
+ protected:
+  /// Removes the ads this instance loaded.
+  void OnDestroyInstance() override;
 
  private:
   int* Counter(ShowAdsMenu place, int*& max);

@@ -17,23 +17,10 @@ void ClickSound() {
 }
 }  // namespace
 
-void ButtonActionController::Awake() {
-  if (Click && Click != this) {
-    Destroy(gameObject);
-    return;
-  }
-  Click = this;
-  gameObject->DontDestroyOnLoad();
-}
-
-void ButtonActionController::OnDestroy() {
-  if (Click == this) Click = nullptr;
-}
-
 void ButtonActionController::ClassicScene(int level) {
   ClickSound();
   Time::timeScale = 1.f;
-  PLayerInfo::MODE = 0;
+  PLayerInfo::MODE = PLayerInfo::MODE_CLASSIC;
   auto rec = std::make_shared<Player>();
   rec->Level(level);
   rec->Name = std::to_string(level);
@@ -46,7 +33,7 @@ void ButtonActionController::ArcadeScene(std::shared_ptr<Player> player) {
   ClickSound();
   Time::timeScale = 1.f;
   PLayerInfo::MapPlayer = std::move(player);
-  PLayerInfo::MODE = 1;
+  PLayerInfo::MODE = PLayerInfo::MODE_LEVEL;
   StartCoroutine(GotoScreen("PlayScene"));
 }
 

@@ -4,21 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 #include "progress/Player.h"
 
 class Button;
 class Image;
 
-class ButtonActionController : public Component {
+class ButtonActionController : public SingletonComponent<ButtonActionController> {
  public:
   /// The one live instance, kept across scene loads.
-  inline static ButtonActionController* Click = nullptr;
+  inline static ButtonActionController*& Click = live;
   /// Button looks: 0 music on, 1 music off, 2 sound on, 3 sound off.
   std::vector<std::string> ButtonSprite = {"icon_music_on", "icon_music_off", "icon_sound_on", "icon_sound_off"};
-
-  void Awake() override;
-  void OnDestroy() override;
 
   /// Classic mode at `level`, best classic score as the record's best; loads the play scene now.
   void ClassicScene(int level);

@@ -17,13 +17,7 @@ const std::vector<std::shared_ptr<AudioClip>>& Loops() {
 }
 }  // namespace
 
-void MusicController::Awake() {
-  if (Music && Music != this) {
-    Destroy(gameObject);
-    return;
-  }
-  Music = this;
-  gameObject->DontDestroyOnLoad();
+void MusicController::AwakeInstance() {
   if (MusicClips.empty()) MusicClips = Loops();
   if (!audiosource) {
     audiosource = gameObject->AddComponent<AudioSource>();
@@ -31,10 +25,6 @@ void MusicController::Awake() {
   }
   // Until the home screen's audio buttons exist, the stored switch is applied here.
   audiosource->mute = Settings::GetInt("MUSIC", 0) == 1;
-}
-
-void MusicController::OnDestroy() {
-  if (Music == this) Music = nullptr;
 }
 
 void MusicController::MusicON() {

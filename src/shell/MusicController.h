@@ -3,23 +3,20 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 
 struct AudioClip;
 class AudioSource;
 
-class MusicController : public Component {
+class MusicController : public SingletonComponent<MusicController> {
  public:
   /// The one live instance.
-  inline static MusicController* Music = nullptr;
+  inline static MusicController*& Music = live;
   /// 0 menu music, 1 play music.
   std::vector<std::shared_ptr<AudioClip>> MusicClips;
   /// The player of the music (looped).
   AudioSource* audiosource = nullptr;
 
-  /// Keeps the first copy across scene loads, makes the clips, applies the stored "MUSIC" switch.
-  void Awake() override;
-  void OnDestroy() override;
 
   void MusicON();
   void MusicOFF();
@@ -27,4 +24,8 @@ class MusicController : public Component {
   void BG_menu();
   /// Sets clip 1 and starts it.
   void BG_play();
+
+ protected:
+  /// Makes the clips and applies the stored "MUSIC" switch.
+  void AwakeInstance() override;
 };

@@ -29,22 +29,12 @@ const std::vector<std::shared_ptr<AudioClip>>& BreakClips() {
 }
 }  // namespace
 
-void SoundController::Awake() {
-  if (Sound && Sound != this) {
-    Destroy(gameObject);
-    return;
-  }
-  Sound = this;
-  gameObject->DontDestroyOnLoad();
+void SoundController::AwakeInstance() {
   if (SoundClips.empty()) SoundClips = EffectClips();
   if (ComboClips.empty()) ComboClips = BreakClips();
   if (!audiosource) audiosource = gameObject->AddComponent<AudioSource>();
   // Until the home screen's audio buttons exist, the stored switch is applied here.
   audiosource->mute = Settings::GetInt("SOUND", 0) == 1;
-}
-
-void SoundController::OnDestroy() {
-  if (Sound == this) Sound = nullptr;
 }
 
 void SoundController::SoundON() {

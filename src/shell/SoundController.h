@@ -4,15 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 
 struct AudioClip;
 class AudioSource;
 
-class SoundController : public Component {
+class SoundController : public SingletonComponent<SoundController> {
  public:
   /// The one live instance.
-  inline static SoundController* Sound = nullptr;
+  inline static SoundController*& Sound = live;
   /// Clips by index: 0 click, 1 jewel crash, 2 lock, 3 ice, 4 win, 5 lose, 6 star in, 7 fire,
   /// 8 gun, 9 boom.
   std::vector<std::shared_ptr<AudioClip>> SoundClips;
@@ -20,11 +20,6 @@ class SoundController : public Component {
   std::vector<std::shared_ptr<AudioClip>> ComboClips;
   /// The player of the effects.
   AudioSource* audiosource = nullptr;
-
-  /// Keeps the first copy across scene loads (later copies remove themselves), makes the clips
-  /// and applies the stored "SOUND" switch.
-  void Awake() override;
-  void OnDestroy() override;
 
   void SoundON();
   void SoundOFF();
@@ -38,6 +33,10 @@ class SoundController : public Component {
   void Fire();
   void Gun();
   void Boom();
+
+ protected:
+  /// Makes the clips and applies the stored "SOUND" switch.
+  void AwakeInstance() override;
 
  private:
   void PlayClip(int index);

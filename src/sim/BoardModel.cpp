@@ -31,7 +31,7 @@ int BoardModel::RunAt(int fx, int fy, int ax, int ay, int type, std::vector<std:
     for (int x = ax + dx, y = ay + dy; On(x, y); x += dx, y += dy) {
       if ((dx != 0 && x == fx) || (dy != 0 && y == fy)) break;
       const Slot& s = jewel[x][y];
-      if (s.type == kEmpty || s.type != type || effect[x][y] != 0) break;
+      if (s.type == kEmpty || s.type != type || effect[x][y] != kNoEffect) break;
       buf[n++] = {x, y};
     }
     return n;
@@ -98,7 +98,7 @@ bool BoardModel::FirstMove(Move& out) const {
   for (int x = 0; x < W; ++x)
     for (int y = 0; y < H; ++y) {
       const Slot& j = jewel[x][y];
-      if (j.type == kEmpty || !Cell(x, y) || effect[x][y] != 0) continue;
+      if (j.type == kEmpty || !Cell(x, y) || effect[x][y] != kNoEffect) continue;
       if (j.type == kMagic) {
         const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
         for (auto& p : nb)
@@ -109,7 +109,7 @@ bool BoardModel::FirstMove(Move& out) const {
       }
       const int cand[4][2] = {{x, y + 1}, {x, y - 1}, {x + 1, y}, {x - 1, y}};
       for (auto& p : cand) {
-        if (!Cell(p[0], p[1]) || effect[p[0]][p[1]] != 0) continue;
+        if (!Cell(p[0], p[1]) || effect[p[0]][p[1]] != kNoEffect) continue;
         const Slot& t = jewel[p[0]][p[1]];
         if (t.type == kMagic) {
           if (j.type == kStar) continue;  // refused by the swap rule

@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/Cell.h"
+#include "board/Grib.h"
+#include "board/Jewel.h"
+
 struct BoardModel {
-  static constexpr int W = 7, H = 9;
-  static constexpr int8_t kEmpty = -1, kMagic = 8, kStar = 99;
+  static constexpr int W = kGribColumns, H = kGribRows;
+  static constexpr int8_t kEmpty = -1, kMagic = Jewel::TYPE_MAGIC, kStar = Jewel::TYPE_STAR;
+  static constexpr int8_t kNoEffect = ::Cell::EFFECT_NONE, kLock = ::Cell::EFFECT_LOCK;
 
   struct Slot {
     int8_t type = kEmpty;  ///< colour 0..6, 8 magic, 99 star, -1 no jewel

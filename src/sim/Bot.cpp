@@ -138,10 +138,10 @@ double GreedyValue(const BoardModel& b, const Move& m) {
     v += 1;
     if (b.cellType[x][y] >= 2) v += 10;
     if (star && x == sx && y < sy) v += 12;
-    if (b.effect[x][y] > 3 && !broken.count({x, y})) freed.insert({x, y});
+    if (b.effect[x][y] >= BoardModel::kLock && !broken.count({x, y})) freed.insert({x, y});
     const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
     for (auto& p : nb)
-      if (b.Cell(p[0], p[1]) && b.effect[p[0]][p[1]] > 3) freed.insert({p[0], p[1]});
+      if (b.Cell(p[0], p[1]) && b.effect[p[0]][p[1]] >= BoardModel::kLock) freed.insert({p[0], p[1]});
   }
   v += 6.0 * static_cast<double>(freed.size());
   for (int n : {o.n1, o.n2}) v += n >= 5 ? 12 : n == 4 ? 6 : 0;
@@ -178,7 +178,7 @@ namespace {
 // Plays one swap through touches: a swipe from the jewel whose neighbour can be swiped onto
 // (a swipe never lands on a lock or ice), or two taps when neither can.
 void PlaySwap(SimSession& s, const BoardModel& b, const Move& m) {
-  const bool toLocked = b.effect[m.x2][m.y2] > 3, fromLocked = b.effect[m.x1][m.y1] > 3;
+  const bool toLocked = b.effect[m.x2][m.y2] >= BoardModel::kLock, fromLocked = b.effect[m.x1][m.y1] >= BoardModel::kLock;
   if (!toLocked) {
     s.SwipeCells(m.x1, m.y1, m.x2, m.y2);
   } else if (!fromLocked) {
@@ -354,7 +354,7 @@ void BotDriver::Tick() {
     refused_.clear();
   Move m;
   if (!bot_->Choose(b, refused_, m)) return;
-  const bool toLocked = b.effect[m.x2][m.y2] > 3;
+  const bool toLocked = b.effect[m.x2][m.y2] >= BoardModel::kLock;
   if (toLocked) std::swap(m.x1, m.x2), std::swap(m.y1, m.y2);
   press(BoardScript::CellScreenPoint(m.x1, m.y1), BoardScript::CellScreenPoint(m.x2, m.y2));
   last_ = m;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/Grib.h"
 #include "sim/JsonInput.h"
 
 using nlohmann::json;
@@ -46,7 +47,7 @@ std::string Str(const json& v, const std::string& where) {
 }
 
 std::vector<std::string> Rows(const json& v, const std::string& where) {
-  if (!v.is_array() || v.size() != 9) throw ScenarioError(where, "must be nine strings, top row first");
+  if (!v.is_array() || v.size() != kGribRows) throw ScenarioError(where, "must be nine strings, top row first");
   std::vector<std::string> rows;
   for (size_t i = 0; i < v.size(); ++i) rows.push_back(Str(v[i], where + "[" + std::to_string(i) + "]"));
   return rows;
@@ -134,10 +135,10 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
   } else if (s.contains("board")) {
     st.kind = K::Board;
     st.board = Rows(s["board"], where + ".board");
-    for (size_t r = 0; r < 9; ++r) {
+    for (size_t r = 0; r < kGribRows; ++r) {
       auto toks = Tokens(st.board[r]);
       std::string w = where + ".board[" + std::to_string(r) + "]";
-      if (toks.size() != 7) throw ScenarioError(w, "must hold seven tokens");
+      if (toks.size() != kGribColumns) throw ScenarioError(w, "must hold seven tokens");
       for (auto& t : toks)
         if (!BoardToken(t)) throw ScenarioError(w, "unknown token \"" + t + "\"");
     }
@@ -262,7 +263,7 @@ Scenario ParseScenario(const json& doc) {
     for (size_t r = 0; r < rows.size(); ++r) {
       auto codes = Split(rows[r], ',');
       std::string w = "map[" + std::to_string(r) + "]";
-      if (codes.size() != 7) throw ScenarioError(w, "must hold seven comma-separated codes");
+      if (codes.size() != kGribColumns) throw ScenarioError(w, "must hold seven comma-separated codes");
       for (auto& c : codes) {
         size_t used = 0;
         try {

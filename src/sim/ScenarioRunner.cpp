@@ -40,7 +40,7 @@ json CellRows() {
   GribManager* gm = GribManager::cell;
   for (int y = 8; y >= 0; --y) {
     std::string row;
-    for (int x = 0; x < 7; ++x) {
+    for (int x = 0; x < kGribColumns; ++x) {
       if (x) row += ' ';
       CellObj* c = gm ? gm->GribCellObj[x][y].get() : nullptr;
       row += c ? std::to_string(c->cell.CellType) + "/" + std::to_string(c->cell.CellEffect) : "#";
@@ -160,7 +160,7 @@ json DumpState(const SimSession& s, const std::string& label, const std::vector<
   d["frame"] = s.frame();
   d["time"] = Time::time;
   d["scene"] = SceneManager::GetActiveSceneName();
-  d["mode"] = PLayerInfo::MODE == 1 ? "level" : "classic";
+  d["mode"] = PLayerInfo::MODE == PLayerInfo::MODE_LEVEL ? "level" : "classic";
   d["level"] = PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Level() : 0;
   d["GameState"] = gc ? gc->GameState : -1;
   d["GameTime"] = Timer::timer ? Timer::timer->GameTime : 0.f;
@@ -178,8 +178,8 @@ json DumpState(const SimSession& s, const std::string& label, const std::vector<
   d["cells"] = CellRows();
   json moving = json::array();
   if (JewelSpawner* js = JewelSpawner::spawn)
-    for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y)
         if (JewelObj* j = js->JewelGribScript[x][y].get(); j && j->isMove) moving.push_back({x, y});
   d["moving"] = moving;
   d["screens"] = SimSession::Screens();

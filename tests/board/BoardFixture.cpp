@@ -92,7 +92,7 @@ void BoardFixture::PlaceOverFiller(const std::vector<std::string>& rows) {
   std::vector<std::string> filler;
   for (int y = 8; y >= 0; --y) {
     std::string row;
-    for (int x = 0; x < 7; ++x) {
+    for (int x = 0; x < kGribColumns; ++x) {
       if (x) row += ' ';
       row += (GribManager::cell && GribManager::cell->GribCellObj[x][y]) ? std::to_string(Filler(x, y)) : ".";
     }
@@ -152,16 +152,16 @@ bool BoardFixture::Shown(GameObject* obj) { return obj && obj->activeSelf(); }
 
 int BoardFixture::CountJewels(int type) {
   int n = 0;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y)
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y)
       if (JewelObj* j = JewelSpawner::SlotJewel(x, y); j && (type < 0 || j->jewel.JewelType == type)) ++n;
   return n;
 }
 
 int BoardFixture::CountCells() {
   int n = 0;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) n += GribManager::CellAt(x, y) != nullptr;
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) n += GribManager::CellAt(x, y) != nullptr;
   return n;
 }
 

@@ -120,7 +120,7 @@ TEST_F(DropTest, ALockAtRowFourKeepsTheCellsBelowItEmptyUntilItIsRemoved) {
   Open(With(FullMap(), 2, 4, 14));
   // The fill starts the column at its lock: rows 0..3 empty, the locked cell filled.
   for (int y = 0; y < 4; ++y) EXPECT_EQ(At(2, y), nullptr) << y;
-  for (int y = 4; y < 9; ++y) EXPECT_NE(At(2, y), nullptr) << y;
+  for (int y = 4; y < kGribRows; ++y) EXPECT_NE(At(2, y), nullptr) << y;
   // A colour clear takes the locked jewel and leaves the lock: nothing enters rows 0..4.
   PlaceOverFiller({{2, 0, "."}, {2, 1, "."}, {2, 2, "."}, {2, 3, "."}, {2, 4, "0"}});
   GameController* gc = GameController::action;
@@ -128,14 +128,14 @@ TEST_F(DropTest, ALockAtRowFourKeepsTheCellsBelowItEmptyUntilItIsRemoved) {
   Run(1.2f);
   EXPECT_EQ(GribManager::cell->GribCellObj[2][4]->cell.CellEffect, 4);
   for (int y = 0; y < 5; ++y) EXPECT_EQ(At(2, y), nullptr) << y;
-  for (int y = 5; y < 9; ++y) EXPECT_NE(At(2, y), nullptr) << y;
+  for (int y = 5; y < kGribRows; ++y) EXPECT_NE(At(2, y), nullptr) << y;
   // A neighbour's break takes the lock; the next refill fills the column from row 0.
   At(1, 4)->Destroy();
   gc->dropjewel();
   EXPECT_EQ(GribManager::cell->GribCellObj[2][4]->cell.CellEffect, 0);
   // New jewels may match on landing; in the end every cell of the column holds one.
   auto full = [&] {
-    for (int y = 0; y < 9; ++y)
+    for (int y = 0; y < kGribRows; ++y)
       if (!At(2, y)) return false;
     return true;
   };
@@ -166,7 +166,7 @@ TEST_F(DropTest, NothingIsRefilledWhileTheGameIsNotPlaying) {
   Open(FullMap());
   PlaceOverFiller(std::vector<Mark>{});
   At(3, 0)->Destroy();
-  GameController::action->GameState = 1;
+  GameController::action->GameState = GameController::PAUSE;
   GameController::action->dropjewel();
   Run(0.8f);
   EXPECT_EQ(At(3, 8), nullptr);

@@ -92,8 +92,8 @@ TEST_F(GribTest, LayeredCellsCountDownToTheStarWhichIsRaisedOnce) {
   EXPECT_EQ(gc->JewelStar->Y(), 8);
   // Breaks on the cells that are now plain change nothing.
   Run(1.f);
-  if (JewelObj* j = At(1, 1); j && j->jewel.JewelType != 99) j->Destroy();
-  if (JewelObj* j = At(4, 4); j && j->jewel.JewelType != 99) j->Destroy();
+  if (JewelObj* j = At(1, 1); j && j->jewel.JewelType != Jewel::TYPE_STAR) j->Destroy();
+  if (JewelObj* j = At(4, 4); j && j->jewel.JewelType != Jewel::TYPE_STAR) j->Destroy();
   Run(0.1f);
   EXPECT_EQ(gc->CellNotEmpty, 0);
   EXPECT_FALSE(gc->isShowStar);
@@ -123,8 +123,8 @@ TEST_F(GribTest, AMapThatCannotBeReadBuildsNoBoard) {
   map[4] = "1 1 1 x 1 1 1";
   Analytics::ClearRecorded();
   Open(map);
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       EXPECT_FALSE(GribManager::cell->GribCellObj[x][y]);
       EXPECT_EQ(At(x, y), nullptr);
     }

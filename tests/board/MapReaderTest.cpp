@@ -15,7 +15,7 @@ int Code(int x, int y) { return 100 * (x + 1) + y; }
 std::string Board(char sep, const std::string& eol) {
   std::string text;
   for (int y = 8; y >= 0; --y) {
-    for (int x = 0; x < 7; ++x) {
+    for (int x = 0; x < kGribColumns; ++x) {
       if (x > 0) text += sep;
       text += std::to_string(Code(x, y));
     }
@@ -59,8 +59,8 @@ TEST_F(MapReaderTest, SeparatorsAndLineEndingsGiveTheSameTable) {
   for (const auto& c : cases) {
     auto map = Read(c.text);
     ASSERT_TRUE(map) << c.what;
-    for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y) EXPECT_EQ((*map)[x][y], Code(x, y)) << c.what << " at " << x << "," << y;
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y) EXPECT_EQ((*map)[x][y], Code(x, y)) << c.what << " at " << x << "," << y;
   }
   EXPECT_TRUE(warnings.empty());
 }
@@ -73,12 +73,12 @@ TEST_F(MapReaderTest, BlanksAroundDigitsAreAllowed) {
   padded = " " + padded + " \r" + text.substr(text.find('\n'));
   auto map = Read(padded);
   ASSERT_TRUE(map);
-  for (int x = 0; x < 7; ++x) EXPECT_EQ((*map)[x][8], Code(x, 8));
+  for (int x = 0; x < kGribColumns; ++x) EXPECT_EQ((*map)[x][8], Code(x, 8));
 }
 
 TEST_F(MapReaderTest, FirstLineIsTheTopRowLeftToRight) {
   std::string text = "7,1,1,1,1,1,2\n";
-  for (int i = 0; i < 7; ++i) text += "1,1,1,1,1,1,1\n";
+  for (int i = 0; i < kGribColumns; ++i) text += "1,1,1,1,1,1,1\n";
   text += "3,1,1,1,1,1,4\n";
   auto map = Read(text);
   ASSERT_TRUE(map);

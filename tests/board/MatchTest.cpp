@@ -54,7 +54,7 @@ TEST_F(MatchTest, LOfThreeAndThreeIsProcessedAsTheCornersCrossIntoAMagicJewel) {
   Run(0.45f);
   // The magic jewel appears where the checking jewel stood.
   ASSERT_NE(At(4, 2), nullptr);
-  EXPECT_EQ(At(4, 2)->jewel.JewelType, 8);
+  EXPECT_EQ(At(4, 2)->jewel.JewelType, Jewel::TYPE_MAGIC);
   EXPECT_EQ(At(4, 2)->jewel.JewelPower, GameController::MAGIC);
   for (auto [p, n] : sizes)
     if (p != Pos{4, 2}) {
@@ -84,7 +84,7 @@ TEST_F(MatchTest, TheStarsOwnCheckOnlyRunsTheWinCheck) {
     // A star among jewels of one colour is never part of their run.
     PlaceOverFiller({{2, row, "0"}, {3, row, "S"}, {4, row, "0"}, {5, row, "0"}});
     Ref<JewelObj> star(At(3, row));
-    ASSERT_EQ(star->jewel.JewelType, 99);
+    ASSERT_EQ(star->jewel.JewelType, Jewel::TYPE_STAR);
     star->RuleChecker();
     Step(1);
     EXPECT_EQ(At(4, row)->getListcount(), 1);

@@ -25,7 +25,7 @@ BoardFixture::MapRows ShippedMap(const std::string& name) {
   return rows;
 }
 
-bool InPlay() { return GameController::action->GameState == 0 && GameController::action->isAllowMoveJewel; }
+bool InPlay() { return GameController::action->GameState == GameController::PLAYING && GameController::action->isAllowMoveJewel; }
 
 bool Settled() {
   GameController* gc = GameController::action;

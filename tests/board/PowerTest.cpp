@@ -33,8 +33,8 @@ TEST_F(PowerTest, ABombBreaksTheJewelsAroundItThatLieOnTheBoardButNeverTheStar) 
     Random::QueueFloats(std::vector<float>(20, 0.f));
     At(c.bomb.first, c.bomb.second)->Destroy();
     Run(0.25f);  // past the bomb's power step, before the drop
-    for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y) {
         bool gone = std::find(c.broken.begin(), c.broken.end(), Pos{x, y}) != c.broken.end() || Pos{x, y} == c.bomb;
         EXPECT_EQ(At(x, y) == nullptr, gone) << c.what << " at " << x << "," << y;
       }
@@ -59,7 +59,7 @@ TEST_F(PowerTest, ARowLightningFreesIcedJewelsWhichCheckThemselvesBeforeTheRowBr
     At(3, 4)->Destroy();
     Run(0.3f);
     std::vector<int> standing;
-    for (int x = 0; x < 7; ++x)
+    for (int x = 0; x < kGribColumns; ++x)
       if (At(x, 4)) standing.push_back(x);
     EXPECT_EQ(standing, c.standing) << c.what;
     EXPECT_EQ(At(5, 4), freedRight.get()) << c.what;
@@ -69,7 +69,7 @@ TEST_F(PowerTest, ARowLightningFreesIcedJewelsWhichCheckThemselvesBeforeTheRowBr
       EXPECT_FALSE(cell->transform->GetChild(0)->gameObject->activeSelf()) << "ice sprite hidden, " << c.what;
     }
     // The rows above and below are untouched.
-    for (int x = 0; x < 7; ++x) {
+    for (int x = 0; x < kGribColumns; ++x) {
       EXPECT_NE(At(x, 3), nullptr) << c.what;
       EXPECT_NE(At(x, 5), nullptr) << c.what;
     }
@@ -81,8 +81,8 @@ TEST_F(PowerTest, AColumnLightningClearsItsColumnButNotItself) {
   PlaceOverFiller({{2, 4, "0c"}});
   At(2, 4)->Destroy();
   Run(0.3f);
-  for (int y = 0; y < 9; ++y) EXPECT_EQ(At(2, y), nullptr) << y;
-  for (int y = 0; y < 9; ++y) EXPECT_NE(At(1, y), nullptr) << y;
+  for (int y = 0; y < kGribRows; ++y) EXPECT_EQ(At(2, y), nullptr) << y;
+  for (int y = 0; y < kGribRows; ++y) EXPECT_NE(At(1, y), nullptr) << y;
 }
 
 TEST_F(PowerTest, ATimeJewelAddsTwentyTwoSecondsOverTwentyTwoFramesUpTo270) {

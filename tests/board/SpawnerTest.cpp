@@ -25,8 +25,8 @@ bool HasLine(const std::vector<std::string>& rows) {
     for (int i = 0; i <= x; ++i) in >> t;
     return t;
   };
-  for (int y = 0; y < 9; ++y)
-    for (int x = 0; x < 7; ++x) {
+  for (int y = 0; y < kGribRows; ++y)
+    for (int x = 0; x < kGribColumns; ++x) {
       std::string t = at(x, y);
       if (t == "." || t == "#") continue;
       if (x <= 4 && at(x + 1, y) == t && at(x + 2, y) == t) return true;
@@ -89,8 +89,8 @@ TEST_F(SpawnerTest, AReshuffleKeepsPowerJewelsAndTheStarAndMatchesAKeptJewelThat
   // The new board, column by column from the bottom: the filler again, but with two 0s
   // beside the bomb and a 0 above (3,0) to make a move.
   std::vector<int> colours;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       if ((x == 2 && y == 0) || (x == 5 && y == 5) || (x == 6 && y == 8)) continue;
       int c = Filler(x, y);
       if ((x == 0 || x == 1) && y == 0) c = 0;
@@ -112,8 +112,8 @@ TEST_F(SpawnerTest, AReshuffleKeepsPowerJewelsAndTheStarAndMatchesAKeptJewelThat
   EXPECT_EQ(At(5, 5), lightning.get());
   EXPECT_EQ(At(6, 8), star.get());
   EXPECT_FALSE(plain);
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y)
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y)
       if (JewelObj* j = At(x, y); j && j != lightning.get() && j != star.get()) {
         EXPECT_NE(j, before[x][y].get()) << "kept a plain jewel at " << x << "," << y;
       }

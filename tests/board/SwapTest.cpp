@@ -137,7 +137,7 @@ TEST_F(SwapTest, AStraightFourMakesABombOfItsColourAtTheReceivingPlaceAfterPoint
     EXPECT_FALSE(hit->enabled()) << "untouchable for its first 0.2 s";
     Run(0.25f);
     EXPECT_TRUE(hit->enabled());
-    EXPECT_EQ(GribManager::cell->GribCellObj[6][8]->cell.CellEffect == 5, c.iceRemains) << "classic " << c.classic;
+    EXPECT_EQ(GribManager::cell->GribCellObj[6][8]->cell.CellEffect == Cell::EFFECT_ICE, c.iceRemains) << "classic " << c.classic;
   }
 }
 

@@ -44,7 +44,7 @@ struct Level {
   // Highest lock of a column, 0 without one: the initial fill starts there.
   int FillStart(int x) const {
     for (int y = 8; y >= 0; --y)
-      if (IsCell(x, y) && At(x, y).CellEffect == 4) return y;
+      if (IsCell(x, y) && At(x, y).CellEffect == Cell::EFFECT_LOCK) return y;
     return 0;
   }
   bool Filled(int x, int y) const { return IsCell(x, y) && y >= FillStart(x); }
@@ -56,10 +56,10 @@ struct Level {
 
 int LongestFreeRun(const Level& l) {
   int best = 0;
-  for (int y = 0; y < 9; ++y)
-    for (int x = 0, run = 0; x < 7; ++x) best = std::max(best, run = l.Free(x, y) ? run + 1 : 0);
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0, run = 0; y < 9; ++y) best = std::max(best, run = l.Free(x, y) ? run + 1 : 0);
+  for (int y = 0; y < kGribRows; ++y)
+    for (int x = 0, run = 0; x < kGribColumns; ++x) best = std::max(best, run = l.Free(x, y) ? run + 1 : 0);
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0, run = 0; y < kGribRows; ++y) best = std::max(best, run = l.Free(x, y) ? run + 1 : 0);
   return best;
 }
 
@@ -67,16 +67,16 @@ int LongestFreeRun(const Level& l) {
 bool BlockersCanAllGo(Level l) {
   for (bool changed = true; changed;) {
     changed = false;
-    for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y)
         if (l.Effect(x, y) != 0 &&
             (l.Free(x - 1, y) || l.Free(x + 1, y) || l.Free(x, y - 1) || l.Free(x, y + 1))) {
           l.map[x][y] = l.At(x, y).CellType;
           changed = true;
         }
   }
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y)
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y)
       if (l.Effect(x, y) != 0) return false;
   return true;
 }
@@ -87,8 +87,8 @@ using Jewels = std::array<std::array<int, 9>, 7>;
 Jewels Fill(const Level& l, std::mt19937& rng) {
   Jewels j;
   for (auto& c : j) c.fill(-1);
-  for (int x = 0; x < 7; ++x)
-    for (int y = l.FillStart(x); y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = l.FillStart(x); y < kGribRows; ++y) {
       if (!l.IsCell(x, y)) continue;
       int c = 0;
       for (int i = 0; i < 101; ++i) {
@@ -110,8 +110,8 @@ bool HasMove(const Level& l, const Jewels& j) {
   auto same = [&](int a, int b, int c) {
     return a >= 0 && a < 7 && b >= 0 && b < 9 && j[a][b] == c && l.Effect(a, b) == 0;
   };
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       if (j[x][y] < 0 || l.Effect(x, y) != 0) continue;
       const int c = j[x][y];
       const int to[4][2] = {{x, y + 1}, {x, y - 1}, {x + 1, y}, {x - 1, y}};
@@ -188,20 +188,20 @@ TEST_F(LevelContentTest, EveryLevelKeepsTheRules) {
   for (int n = 1; n <= kLevels; ++n) {
     const Level& l = levels_[n - 1];
     int layered = 0, freeCells = 0, emptyStart = 0;
-    for (int x = 0; x < 7; ++x) {
+    for (int x = 0; x < kGribColumns; ++x) {
       int top = -1;
-      for (int y = 0; y < 9; ++y)
+      for (int y = 0; y < kGribRows; ++y)
         if (l.IsCell(x, y)) top = y;
-      for (int y = 0; y < 9; ++y) {
+      for (int y = 0; y < kGribRows; ++y) {
         EXPECT_TRUE(ValidCode(l.map[x][y])) << "level " << n << " code " << l.map[x][y];
         if (!l.IsCell(x, y)) continue;
         Cell c = l.At(x, y);
         EXPECT_TRUE(c.CellType >= 1 && c.CellType <= 4) << "level " << n;
-        EXPECT_TRUE(c.CellEffect == 0 || c.CellEffect == 4 || c.CellEffect == 5) << "level " << n;
-        if (c.CellEffect != 0) {
+        EXPECT_TRUE(c.CellEffect == Cell::EFFECT_NONE || c.CellEffect == Cell::EFFECT_LOCK || c.CellEffect == Cell::EFFECT_ICE) << "level " << n;
+        if (c.CellEffect != Cell::EFFECT_NONE) {
           EXPECT_TRUE(l.HasNeighbourCell(x, y)) << "level " << n << " lonely effect";
         }
-        if (c.CellEffect == 4) {
+        if (c.CellEffect == Cell::EFFECT_LOCK) {
           EXPECT_NE(y, top) << "level " << n << ": a lock on a column's top cell";
         }
         layered += c.CellType >= 2;
@@ -236,8 +236,8 @@ TEST_F(LevelContentTest, SixColourFillsLeaveAMove) {
 TEST_F(LevelContentTest, ClassicMapIsAllPlainCells) {
   auto map = GribManager::MapReader("classic");
   ASSERT_TRUE(map);
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       ASSERT_GE((*map)[x][y], 1);
       Cell c = GribManager::SetCell((*map)[x][y], x, y);
       EXPECT_EQ(c.CellType, 1);
@@ -254,8 +254,8 @@ TEST_F(LevelContentTest, FirstLevelsTeachOneThingAtATime) {
   };
   auto count = [](const Level& l, auto pred) {
     int k = 0;
-    for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y) k += pred(l, x, y);
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y) k += pred(l, x, y);
     return k;
   };
   auto ice = [&](const Level& l) { return count(l, [](const Level& v, int x, int y) { return v.Effect(x, y) == 5; }); };
@@ -276,8 +276,8 @@ TEST_F(LevelContentTest, FirstLevelsTeachOneThingAtATime) {
 TEST_F(LevelContentTest, LaterWorldsAskMore) {
   auto breaks = [](const Level& l) {
     int b = 0;
-    for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y)
         if (l.IsCell(x, y)) b += l.At(x, y).CellType - 1;
     return b;
   };

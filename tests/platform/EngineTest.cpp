@@ -11,6 +11,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SingletonComponent.h"
 
 namespace {
 
@@ -291,23 +293,19 @@ TEST_F(EngineTest, InstantiateNamesCloneAndWakesAfterTheTemplateFilledIt) {
   EXPECT_NE(a->transform.Find("Glow"), nullptr);
 }
 
-class Keeper : public Component {
+class Keeper : public SingletonComponent<Keeper> {
  public:
-  inline static Keeper* instance = nullptr;
-  void Awake() override {
-    if (instance && instance != this) {
-      Destroy(gameObject);  // a later copy removes itself
-      return;
-    }
-    instance = this;
-    gameObject->DontDestroyOnLoad();
-  }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  inline static Keeper*& instance = live;
+  inline static int setUps = 0;
+  inline static int teardowns = 0;
+
+ protected:
+  void AwakeInstance() override { ++setUps; }
+  void OnDestroyInstance() override { ++teardowns; }
 };
 
 TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndLaterCopiesRemoveThemselves) {
+  Keeper::setUps = Keeper::teardowns = 0;
   auto build = [] {
     GameObject::Create("Keeper")->AddComponent<Keeper>();
     GameObject::Create("Scenery");
@@ -329,6 +327,32 @@ TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndLaterCopiesRemoveThemselves) {
   int keepers = 0;
   for (GameObject* r : GameObject::Roots()) keepers += r->name == "Keeper";
   EXPECT_EQ(keepers, 1);
+  // The later copy neither set itself up nor, when removed, cleared the live pointer.
+  EXPECT_EQ(Keeper::setUps, 1);
+  EXPECT_EQ(Keeper::teardowns, 0);
+  Destroy(first->gameObject);
+  h.Step(1);
+  EXPECT_EQ(Keeper::instance, nullptr);
+  EXPECT_EQ(Keeper::teardowns, 1);
+}
+
+class Absent : public SingletonComponent<Absent> {
+ public:
+  inline static Absent*& instance = live;
+};
+
+TEST_F(EngineTest, ANeededSingletonThatIsMissingIsReportedOnce) {
+  std::vector<std::string> errors;
+  Log::SetListener([&](Log::Level level, std::string_view text) {
+    if (level == Log::Level::Error) errors.emplace_back(text);
+  });
+  EXPECT_EQ(Absent::instance, nullptr);  // an optional look-up stays quiet
+  EXPECT_EQ(Absent::Need("the test"), nullptr);
+  EXPECT_EQ(Absent::Need("the test"), nullptr);
+  Log::SetListener(nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Absent"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("the test"), std::string::npos) << errors[0];
 }
 
 TEST_F(EngineTest, LookUpsByNameTagChildAndType) {

@@ -75,11 +75,11 @@ TEST(BoardPieces, RedGlassPlaysInLevelModeAndSwitchesItselfOff) {
   Image* im = glassObj->GetComponent<Image>();
   ASSERT_FALSE(fx->redglass->enabled());
 
-  PLayerInfo::MODE = 0;
+  PLayerInfo::MODE = PLayerInfo::MODE_CLASSIC;
   fx->glass();
   EXPECT_FALSE(fx->redglass->enabled());  // classic mode has no red glass
 
-  PLayerInfo::MODE = 1;
+  PLayerInfo::MODE = PLayerInfo::MODE_LEVEL;
   for (int round = 0; round < 2; ++round) {
     fx->glass();
     EXPECT_TRUE(fx->redglass->enabled());

@@ -315,8 +315,8 @@ TEST_F(LevelTimer, LossDimsThePlainJewelsOnlyAndAsksForTheLoseInterstitial) {
   EXPECT_FALSE(Shown(T()->objTimebarWarn));
   EXPECT_FALSE(Shown(T()->LoseUI));  // it waits for the end of the frame
   EXPECT_EQ(GameConfigAds::Recorded(), (std::vector<std::string>{"interstitial Lose"}));
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       JewelObj* j = At(x, y);
       ASSERT_NE(j, nullptr);
       const bool plain = j->jewel.JewelPower == 0;

@@ -20,7 +20,7 @@ std::vector<std::string> RandomRows(std::mt19937& g, const BoardModel& cells, bo
   std::vector<std::string> rows;
   for (int y = 8; y >= 0; --y) {
     std::string row;
-    for (int x = 0; x < 7; ++x) {
+    for (int x = 0; x < kGribColumns; ++x) {
       if (x) row += ' ';
       if (!cells.Cell(x, y)) row += '.';
       else if (magic && g() % 40 == 0) row += 'M';
@@ -104,8 +104,8 @@ TEST_F(BoardModelTest, AcceptedSwapsAreTheOnesTheTouchPathAccepts) {
 
 TEST(BoardModel, RunScansSkipTheMovingJewelsOwnSlotAndStopAtEffects) {
   BoardModel b;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       b.cellType[x][y] = 1;
       b.jewel[x][y].type = static_cast<int8_t>((x + 2 * y) % 5 + 1);
     }

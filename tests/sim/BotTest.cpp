@@ -86,8 +86,8 @@ TEST(Bot, AnUnplayableMapIsReportedSkippedWithTheSkipsResult) {
 
 TEST(Bot, GreedyPrefersBreakingLayeredCells) {
   BoardModel b;
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) {
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
       b.cellType[x][y] = 1;
       b.jewel[x][y].type = static_cast<int8_t>((x + 2 * y) % 5 + 1);
     }
