@@ -213,17 +213,7 @@ std::string LanguageHelp::Get(const std::string& name, const std::string& def, c
 
 const std::string& LanguageHelp::UiLanguage() { return g_uiLanguage; }
 
-void LanguageHelp::Awake() {
-  if (Instance && Instance != this) {
-    Destroy(gameObject);
-    return;
-  }
-  Instance = this;
-  gameObject->DontDestroyOnLoad();
+void LanguageHelp::AwakeInstance() {
   if (!g_uiLoaded) LoadUiTexts(Device::Language());
   readXmlLanguage();
-}
-
-void LanguageHelp::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }

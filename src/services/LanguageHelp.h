@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 
-class LanguageHelp : public Component {
+class LanguageHelp : public SingletonComponent<LanguageHelp> {
  public:
   /// The one live instance, surviving scene loads.
-  inline static LanguageHelp* Instance = nullptr;
+  inline static LanguageHelp*& Instance = live;
   /// A strings file larger than this is not read. 64 KiB.
   static constexpr size_t kMaxFileBytes = 64 * 1024;
   /// A text longer than this (bytes) keeps its default: no panel holds it.
@@ -56,7 +56,8 @@ class LanguageHelp : public Component {
   /// The language the words were loaded for ("" before any).
   static const std::string& UiLanguage();
 
-  /// Keeps the first copy across scene loads; loads the words and the rate texts.
-  void Awake() override;
-  void OnDestroy() override;
+
+ protected:
+  /// Loads the words and the rate texts.
+  void AwakeInstance() override;
 };
