@@ -31,7 +31,7 @@ void InstallDesktopNotifications() {
   DesktopNotifications::Options o;
   o.dataDir = Paths::DataDir();
   o.remindTool = RemindTool();
-  auto icon = Resources::Find("icons/lustrane.png");
+  auto icon = Resources::Find("icons/lustrane.svg");
   o.icon = icon ? icon->string() : "lustrane";
   auto facility = std::make_shared<DesktopNotifications>(std::move(o));
   ServiceRegistry::Provide<Notifications>(facility);

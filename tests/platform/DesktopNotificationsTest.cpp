@@ -111,7 +111,7 @@ TEST_F(DesktopNotificationsTest, ScheduleStartsOneTimerAndDueReminderReachesServ
   auto note = bus.Calls("Notify").at(0);
   EXPECT_EQ(note.args, (std::vector<std::string>{"Lustrane", "/opt/game dir/lustrane.png", "LUSTRANE", "thanks"}));
   EXPECT_EQ(note.hints["x-lustrane-ticker"], "ticker 99999");
-  EXPECT_EQ(note.hints["desktop-entry"], "lustrane");
+  EXPECT_EQ(note.hints["desktop-entry"], "io.lustrane.Lustrane");
   EXPECT_EQ(note.hints.count("sound-name"), 1u);
   auto kept = ReminderFile(data).Load();
   ASSERT_EQ(kept.size(), 2u);

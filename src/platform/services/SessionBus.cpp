@@ -68,7 +68,7 @@ unsigned SessionBus::Notify(const Notice& n, std::string& error) {
   auto hint = [&](const char* key, const char* type, auto value) {
     if (r >= 0) r = sd_bus_message_append(c.m, "{sv}", key, type, value);
   };
-  hint("desktop-entry", "s", "lustrane");
+  hint("desktop-entry", "s", "io.lustrane.Lustrane");
   hint("urgency", "y", static_cast<uint8_t>(1));
   hint("category", "s", "im.received");
   if (!n.ticker.empty()) hint("x-lustrane-ticker", "s", n.ticker.c_str());
