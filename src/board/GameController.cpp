@@ -279,7 +279,10 @@ void GameController::dropjewel() {
 }
 
 void GameController::backpress() {
-  if (!Input::GetKeyDown(KeyCode::Escape) || !Timer::timer) return;
+  if (!Timer::timer) return;
+  // Leaving the window pauses; only the player resumes.
+  if (Input::FocusLost() && GameState == GameController::PLAYING) return Timer::timer->Pause();
+  if (!Input::GetKeyDown(KeyCode::Escape) && !Input::GetKeyDown(KeyCode::Pause)) return;
   if (GameState == GameController::PLAYING)
     Timer::timer->Pause();
   else if (GameState == GameController::PAUSE)

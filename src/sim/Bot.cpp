@@ -1,6 +1,7 @@
 #include "sim/Bot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -11,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/KeyCursor.h"
 #include "platform/ui/RectTransform.h"
 #include "play/Timer.h"
 #include "play/WinUI.h"
@@ -191,6 +193,32 @@ void PlaySwap(SimSession& s, const BoardModel& b, const Move& m) {
 
 GameObject* Obj(const Ref<GameObject>& r) { return r ? r.get() : nullptr; }
 
+// Moves the keyboard cursor onto the screen point (and the object `want`, when given), one
+// arrow a frame along the longer way, and selects there. False when it does not get there.
+bool NavSelect(SimSession& s, Vector2 p, const std::function<void(NavKey)>& nav, GameObject* want = nullptr) {
+  for (int i = 0; i < 40; ++i) {
+    const UiGeometry::Rect b = KeyCursor::Box();
+    const bool on = KeyCursor::Visible() && KeyCursor::Target();
+    if (on && b.Contains(p) && (!want || KeyCursor::Target() == want)) {
+      nav(NavKey::Select);
+      s.Step(3);  // the select, then the tap's press and release
+      return true;
+    }
+    const Vector2 d = p - Vector2{(b.x0 + b.x1) * 0.5f, (b.y0 + b.y1) * 0.5f};
+    nav(!on ? NavKey::Up  // the first key only shows the cursor
+            : std::fabs(d.x) > std::fabs(d.y) ? (d.x > 0 ? NavKey::Right : NavKey::Left)
+                                              : (d.y > 0 ? NavKey::Up : NavKey::Down));
+    s.Step(1);
+  }
+  return false;
+}
+
+// A swap with the cursor: select the jewel, then its neighbour.
+void NavSwap(SimSession& s, const Move& m, const std::function<void(NavKey)>& nav) {
+  if (NavSelect(s, BoardScript::CellScreenPoint(m.x1, m.y1), nav))
+    NavSelect(s, BoardScript::CellScreenPoint(m.x2, m.y2), nav);
+}
+
 }  // namespace
 
 PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
@@ -215,6 +243,11 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
     if (stuckSince < 0) stuckSince = s.frame();
     if (s.frame() - stuckSince > 600) r.softLock = true;
   };
+  auto click = [&](const std::string& name, GameObject* under = nullptr) {
+    if (!opt.nav) return s.ClickButton(name, under);
+    GameObject* button = s.FindButton(name, under);
+    return button && NavSelect(s, button->GetComponent<RectTransform>()->ScreenCenter(), opt.nav, button);
+  };
   while (s.frame() < maxFrames) {
     if (s.Skipped() || s.Lost() || SimSession::Condition("win-screen")) break;
     Timer* t = Timer::timer;
@@ -223,22 +256,22 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
       continue;
     }
     if (SimSession::Shown("objMenuHelp")) {
-      if (!s.ClickButton("Close", Obj(t->objMenuHelp))) s.Step(1);
+      if (!click("Close", Obj(t->objMenuHelp))) s.Step(1);
       continue;
     }
     if (SimSession::Shown("objRequestHintTable")) {
       GameObject* panel = Supporter::sp ? Supporter::sp->objRequestHintTable : nullptr;
-      if (!s.ClickButton("btnNo1", panel) && !s.ClickButton("btnOK2", panel) && !s.ClickButton("btnClose1", panel))
+      if (!click("btnNo1", panel) && !click("btnOK2", panel) && !click("btnClose1", panel))
         s.Step(1);
       continue;
     }
     if (SimSession::Shown("ReviveMenuUI")) {
       const bool take = opt.revive && SimSession::VideoAvailable();
-      if (!s.ClickButton(take ? "Revive" : "No", Obj(t->ReviveMenuUI))) s.Step(1);
+      if (!click(take ? "Revive" : "No", Obj(t->ReviveMenuUI))) s.Step(1);
       continue;
     }
     if (SimSession::Shown("PauseUI")) {
-      if (!s.ClickButton("Resume", Obj(t->PauseUI))) s.Step(1);
+      if (!click("Resume", Obj(t->PauseUI))) s.Step(1);
       continue;
     }
     if (!SimSession::InPlay() || !SimSession::Settled()) {
@@ -265,7 +298,7 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
     }
     if (!hintAsked && Supporter::sp && bot.PressHint(Supporter::sp->m_iHintTime)) {
       hintAsked = true;
-      if (s.ClickButton("HintButton")) continue;
+      if (click("HintButton")) continue;
     }
     Move m;
     if (!bot.Choose(b, refused, m)) {
@@ -274,7 +307,8 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
       s.Step(1);
       continue;
     }
-    PlaySwap(s, b, m);
+    if (opt.nav) NavSwap(s, m, opt.nav);
+    else PlaySwap(s, b, m);
     ++r.swaps;
     thinkLeft = -1;
     // A refused swap only bumps: the board stays settled and unchanged.

@@ -1,6 +1,7 @@
 #pragma once
 // Bots that play a level through touches only: they look at the board, choose a swap and
 // swipe it, close the panels a player would close, and answer the revive offer.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Random.h"
+#include "platform/input/Input.h"
 #include "sim/BoardModel.h"
 
 class SimSession;
@@ -67,6 +69,10 @@ struct PlayOptions {
   float maxSeconds = 1500;  ///< give up after this much game time
   /// Game seconds a person would think on a settled board before each swipe (jittered).
   float think = 0.f;
+  /// When set, the bot plays with the keyboard cursor instead of the pointer: every swap and
+  /// button goes through cursor moves and selects sent here (keys, or a controller's buttons).
+  /// The keyboard cursor must be installed.
+  std::function<void(NavKey)> nav;
 };
 
 /// Plays the session's level to its end with `bot`, acting only through touches.

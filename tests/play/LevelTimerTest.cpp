@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
@@ -101,6 +102,47 @@ TEST_F(LevelTimer, BackKeyPausesAndResumes) {
   EXPECT_EQ(State(), Timer::PLAYING);
   EXPECT_FALSE(Shown(T()->PauseUI));
   EXPECT_EQ(Time::timeScale, 1.f);
+}
+
+TEST_F(LevelTimer, PKeyPausesAndResumesLikeTheBackKey) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  Input::QueueKey(KeyCode::Pause);
+  Step(1);
+  EXPECT_EQ(State(), Timer::PAUSE);
+  Input::QueueKey(KeyCode::Pause);
+  Step(1);
+  EXPECT_EQ(State(), Timer::PLAYING);
+}
+
+TEST_F(LevelTimer, LeavingTheWindowPausesAndOnlyThePlayerResumes) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  const float left = T()->GameTime;
+  Input::QueueFocusLost();
+  Step(1);
+  EXPECT_EQ(State(), Timer::PAUSE);
+  EXPECT_TRUE(Shown(T()->PauseUI));
+  Run(5.f);  // the window is back: nothing resumes by itself
+  EXPECT_EQ(State(), Timer::PAUSE);
+  EXPECT_NEAR(T()->GameTime, left, 0.05f);
+  Input::QueueFocusLost();  // losing it again while paused changes nothing
+  Step(1);
+  EXPECT_EQ(State(), Timer::PAUSE);
+  h->PressBack();
+  Step(1);
+  EXPECT_EQ(State(), Timer::PLAYING);
+}
+
+TEST_F(LevelTimer, LeavingTheWindowOutsidePlayPausesNothing) {
+  Open(FullMap());
+  PlaceOverFiller(kSpareMove);
+  T()->Win();
+  for (int i = 0; i < 1200 && State() != Timer::WIN; ++i) Step(1);  // the end-of-level sequence
+  ASSERT_EQ(State(), Timer::WIN);
+  Input::QueueFocusLost();
+  Step(1);
+  EXPECT_EQ(State(), Timer::WIN);
 }
 
 TEST_F(LevelTimer, TimeBonusAddsFiveHundredASecondInTwoSecondSteps) {

@@ -144,11 +144,66 @@ TEST_F(SdlInputMapping, FocusLossReleasesAHeldPointer) {
 TEST_F(SdlInputMapping, BackKeys) {
   struct Case { SDL_Scancode code; Uint8 repeat; bool back; };
   for (Case c : {Case{SDL_SCANCODE_ESCAPE, 0, true}, Case{SDL_SCANCODE_AC_BACK, 0, true},
-                 Case{SDL_SCANCODE_ESCAPE, 1, false}, Case{SDL_SCANCODE_SPACE, 0, false}}) {
+                 Case{SDL_SCANCODE_ESCAPE, 1, false}, Case{SDL_SCANCODE_A, 0, false}}) {
     EXPECT_EQ(in.Handle(Key(c.code, c.repeat)), c.back) << c.code;
     Input::BeginFrame();
     EXPECT_EQ(Input::GetKeyDown(KeyCode::Escape), c.back) << c.code;
   }
+}
+
+TEST_F(SdlInputMapping, CursorAndPauseKeys) {
+  struct Case {
+    SDL_Scancode code;
+    Uint8 repeat;
+    std::vector<NavKey> nav;
+    bool pause;
+  } cases[] = {
+      {SDL_SCANCODE_UP, 0, {NavKey::Up}, false},
+      {SDL_SCANCODE_DOWN, 1, {NavKey::Down}, false},  // held arrows repeat
+      {SDL_SCANCODE_LEFT, 0, {NavKey::Left}, false},
+      {SDL_SCANCODE_RIGHT, 0, {NavKey::Right}, false},
+      {SDL_SCANCODE_RETURN, 0, {NavKey::Select}, false},
+      {SDL_SCANCODE_KP_ENTER, 0, {NavKey::Select}, false},
+      {SDL_SCANCODE_SPACE, 0, {NavKey::Select}, false},
+      {SDL_SCANCODE_SPACE, 1, {}, false},  // a held select does not press again
+      {SDL_SCANCODE_P, 0, {}, true},
+      {SDL_SCANCODE_P, 1, {}, false},
+      {SDL_SCANCODE_A, 0, {}, false},
+  };
+  for (const Case& c : cases) {
+    in.Handle(Key(c.code, c.repeat));
+    Input::BeginFrame();
+    EXPECT_EQ(Input::NavPresses(), c.nav) << c.code;
+    EXPECT_EQ(Input::GetKeyDown(KeyCode::Pause), c.pause) << c.code;
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape)) << c.code;
+  }
+}
+
+TEST_F(SdlInputMapping, ControllerButtonsAndStick) {
+  auto button = [](Uint8 b) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = b;
+    return e;
+  };
+  auto axis = [](Uint8 a, Sint16 v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = a;
+    e.caxis.value = v;
+    return e;
+  };
+  in.Handle(button(SDL_CONTROLLER_BUTTON_B));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  in.Handle(button(SDL_CONTROLLER_BUTTON_START));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Pause));
+  // A push past half-way moves once however long it is held; back to the middle re-arms it.
+  for (Sint16 v : {20000, 30000, 25000, 12000, 0, 20000}) in.Handle(axis(SDL_CONTROLLER_AXIS_LEFTX, v));
+  in.Handle(axis(SDL_CONTROLLER_AXIS_LEFTY, -30000));
+  Input::BeginFrame();
+  EXPECT_EQ(Input::NavPresses(), (std::vector<NavKey>{NavKey::Right, NavKey::Right, NavKey::Up}));
 }
 
 // ---- Through the application's event pump ------------------------------------------------

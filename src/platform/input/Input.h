@@ -2,10 +2,14 @@
 // Pointer and keys as the game sees them. Mouse and touch are one primary pointer; positions
 // are pixels with y upwards. Backends queue events; the frame's input step applies them.
 #include <string>
+#include <vector>
 
 #include "platform/engine/Math.h"
 
-enum class KeyCode { Escape };
+/// Escape is the back key (also the controller's B); Pause is P (or the controller's start).
+enum class KeyCode { Escape, Pause };
+/// Moves and the select press of the keyboard cursor: arrows or the pad, Enter/Space or A.
+enum class NavKey { Up, Down, Left, Right, Select };
 
 class Input {
  public:
@@ -17,6 +21,10 @@ class Input {
   static bool GetMouseButton(int button = 0);
   /// The key (the back key is Escape) went down this frame.
   static bool GetKeyDown(KeyCode key);
+  /// The cursor keys pressed this frame, in order.
+  static const std::vector<NavKey>& NavPresses();
+  /// The window lost focus or was minimised this frame.
+  static bool FocusLost();
   /// Pointer position in pixels, y upwards.
   inline static Vector3 mousePosition;
   /// Text typed this frame (UTF-8); a backspace is '\b', Return is '\n'.
@@ -30,6 +38,9 @@ class Input {
   static void QueueBack();
   /// Queues typed text ('\b' for a backspace, '\n' for Return).
   static void QueueText(const std::string& text);
+  static void QueueKey(KeyCode key);
+  static void QueueNav(NavKey key);
+  static void QueueFocusLost();
   /// Applies the queued events: the frame's read-input step.
   static void BeginFrame();
   /// Forgets all state (engine reset).

@@ -11,6 +11,7 @@ namespace PointerSystem {
 
 std::function<bool(Vector2 px)> uiTakesPointer;
 std::function<void()> uiFrame;
+std::function<void()> navFrame;
 
 namespace {
 Ref<GameObject> g_pressed;
@@ -28,6 +29,7 @@ void ForEachLiveComponent(GameObject* obj, F&& call) {
 }  // namespace
 
 void Dispatch() {
+  if (navFrame) navFrame();
   if (uiFrame) uiFrame();
   Vector2 px = Input::mousePosition.xy();
   if (Input::GetMouseButtonDown()) {

@@ -13,6 +13,8 @@ namespace PointerSystem {
 extern std::function<bool(Vector2 px)> uiTakesPointer;
 /// Set by the UI: its pointer work for the frame, run first in every Dispatch. Default none.
 extern std::function<void()> uiFrame;
+/// Set by the keyboard cursor: its work for the frame, run before the UI's. Default none.
+extern std::function<void()> navFrame;
 /// Dispatches this frame's press and release (the installed input hook calls this).
 void Dispatch();
 /// The object that took the current press, or nullptr.

@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/Settings.h"
+#include "platform/ui/KeyCursor.h"
 
 namespace {
 constexpr int kDefaultW = 540, kDefaultH = 960;
@@ -34,6 +35,9 @@ bool SdlApp::Init() {
     return false;
   }
   sdlInited_ = true;
+  // Controllers are optional: without the subsystem the game still plays by mouse and keys.
+  if (!shot && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::Warn(std::string("SDL: no game controllers: ") + SDL_GetError());
   if (TTF_Init() != 0) Log::Warn(std::string("SDL: no font engine: ") + TTF_GetError());
   IMG_Init(IMG_INIT_PNG);
 
@@ -103,6 +107,7 @@ bool SdlApp::Init() {
     Input::BeginFrame();
   };
   Renderer::InstallHooks();
+  if (!shot) KeyCursor::Install();
   hooks.endOfFrame.push_back([] { Settings::EndFrame(); });
   return true;
 }
@@ -136,7 +141,16 @@ void SdlApp::RememberWindow() {
   }
 }
 
+void SdlApp::ToggleFullscreen() {
+  if (!window_) return;
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Warn(std::string("SDL: fullscreen: ") + SDL_GetError());
+  UpdateMetrics();
+}
+
 void SdlApp::HandleEvent(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) return ToggleFullscreen();
   if (input_.Handle(e)) return;
   switch (e.type) {
     case SDL_QUIT:
@@ -157,11 +171,9 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
           RememberWindow();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
-          input_.ReleaseHeld();
-          Device::NotifyPause();
-          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           input_.ReleaseHeld();
+          Input::QueueFocusLost();
           Device::NotifyPause();
           break;
         case SDL_WINDOWEVENT_CLOSE:

@@ -44,6 +44,8 @@ class SdlApp {
   int Run();
   /// Handles one event as the main loop would.
   void HandleEvent(const SDL_Event& e);
+  /// Desktop fullscreen on or off (F11).
+  void ToggleFullscreen();
   /// Writes what the offscreen surface shows as PNG.
   bool SaveScreenshot(const std::string& file);
 
