@@ -140,10 +140,16 @@ PrivateBus::PrivateBus(const fs::path& folder, Roles roles) {
 void PrivateBus::Listen(Roles roles) {
   sd_bus* bus = nullptr;
   sd_bus_slot *a = nullptr, *b = nullptr;
-  int r = sd_bus_new(&bus);
-  if (r >= 0) r = sd_bus_set_address(bus, address_.c_str());
-  if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-  if (r >= 0) r = sd_bus_start(bus);
+  int r = -1;
+  // The socket file appears a moment before the daemon listens on it: try again briefly.
+  for (int attempt = 0; attempt < 100 && r < 0; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bus = sd_bus_flush_close_unref(bus);
+    r = sd_bus_new(&bus);
+    if (r >= 0) r = sd_bus_set_address(bus, address_.c_str());
+    if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
+    if (r >= 0) r = sd_bus_start(bus);
+  }
   if (r >= 0 && roles.notifications) {
     r = sd_bus_add_object_vtable(bus, &a, "/org/freedesktop/Notifications", "org.freedesktop.Notifications", kNotifyTable, this);
     if (r >= 0) r = sd_bus_request_name(bus, "org.freedesktop.Notifications", 0);
