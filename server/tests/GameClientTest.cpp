@@ -7,7 +7,11 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/net/Http.h"
 #include "platform/services/NetworkGamesService.h"
@@ -151,4 +155,45 @@ TEST_F(GameClient, SavedGamesRoundTripAndTheLongerPlayWins) {
   std::optional<Status> bad;
   s.OpenSavedGame("../etc", [&](Status st, games::SavedGameMeta) { bad = st; });
   EXPECT_EQ(bad, Status::BadName);  // refused before any request
+}
+
+// The whole game against the server: a journey signs in, wins levels and saves from the map's
+// settings panel; a second journey, in a data folder of its own, loads that save and has the
+// same progress.
+TEST_F(GameClient, AJourneyReachesTheLeaderboardAndItsSaveLoadsInAnotherDataFolder) {
+  const std::string tokens = dir + "/player";
+  std::filesystem::create_directories(tokens);
+  auto journey = [&](const std::vector<std::string>& extra, const std::string& out) {
+    std::vector<std::string> argv = {LUSTRANE_SIM_BIN, "journey", "--services-url", url, "--ca-file", cert.certFile,
+                                     "--player", "Ada", "--data-dir", tokens};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return RunProgram(argv, out);
+  };
+  ASSERT_EQ(journey({"--levels", "3", "--cloud", "save"}, dir + "/first.log"), 0) << [&] {
+    std::ifstream in(dir + "/first.log");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }();
+  auto top = store->Top(5);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].name, "Ada");
+  EXPECT_EQ(top[0].level, 3);
+  EXPECT_EQ(store->ListPlayers().size(), 1u);
+  int64_t ada = store->ListPlayers()[0].id;
+  auto saved = store->GetSave(ada, "Autosaved");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->contents.size() > 5000u * 8, true);  // the whole progress text
+
+  ASSERT_EQ(journey({"--levels", "1", "--cloud", "load"}, dir + "/second.log"), 0);
+  std::ifstream in(dir + "/second.log");
+  std::string line;
+  nlohmann::json loaded;
+  while (std::getline(in, line)) {
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_object() && j.contains("cloud")) loaded = j;
+  }
+  ASSERT_TRUE(loaded.is_object());
+  EXPECT_NE(loaded["message"].get<std::string>().find("SaveGameLoaded"), std::string::npos);
+  EXPECT_EQ(loaded["won_levels"], 3);
 }

@@ -2,11 +2,19 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include <unistd.h>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ServiceRegistry.h"
+#include "platform/net/Http.h"
+#include "platform/services/NetworkGamesService.h"
+#include "services/GameServiceManager.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/store/Settings.h"
@@ -65,7 +73,71 @@ class Trip {
                      {"CUR_MAP_SCENE", Worlds::SceneName(Worlds::OfLevel(o_.from))}};
     }
     s_ = std::make_unique<SimSession>(setup);
+    if (!o_.servicesUrl.empty() && !SignIn()) return false;
     return Until("scene:HomeScene", 12.f) && Button("Play") && Until("map-ready", 10.f) && Until("popup-open", 5.f);
+  }
+
+  // Frames until `done` holds, also waiting on the network: at most `wallSeconds` of real time.
+  template <class F>
+  bool Wait(F done, double wallSeconds, const std::string& what) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return Fail(what + " did not happen within " + std::to_string(wallSeconds) + " s");
+      s_->Step(1);
+      Http::Poll(2);
+    }
+    return true;
+  }
+
+  // Signs in to the server's games service with the journey's player name, as the sign-in
+  // prompt would after the player typed it.
+  bool SignIn() {
+    if (!o_.caFile.empty()) Http::SetCaFile(o_.caFile);
+    std::filesystem::path dir = o_.dataDir;
+    if (dir.empty()) dir = std::filesystem::temp_directory_path() / ("lustrane-journey-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    auto service = std::make_shared<NetworkGamesService>(o_.servicesUrl, dir);
+    ServiceRegistry::Provide<games::GamesService>(service);
+    std::optional<games::Status> st;
+    service->SignIn(o_.player, [&st](games::Status s) { st = s; });
+    if (!Wait([&] { return st.has_value(); }, 15.0, "the sign-in")) return false;
+    if (*st != games::Status::Success) return Fail(std::string("sign-in refused: ") + games::StatusName(*st));
+    Settings::SetInt(GameServiceManager::KEY_LOGIN, 1);
+    return true;
+  }
+
+  // The map's settings panel: its save or load button, then the manager's message.
+  bool Cloud(const std::string& action, json& line) {
+    s_->Back();  // the level popup closes
+    s_->Step(30);
+    GameServiceManager::strMes.clear();
+    if (!Button("Settings")) return false;
+    s_->Step(20);
+    if (!Button(action == "save" ? "Save" : "Load")) return false;
+    if (action == "load") {
+      if (!Wait([] { return SimSession::FindButton("Game0") != nullptr ||
+                            GameServiceManager::strMes.find("Error") != std::string::npos; },
+                15.0, "the saved-game list"))
+        return false;
+      s_->Step(20);
+      if (SimSession::FindButton("Game0") && !Button("Game0")) return false;
+    }
+    const std::string want = action == "save" ? " written" : "SaveGameLoaded";
+    auto finished = [&want] {
+      const std::string& m = GameServiceManager::strMes;
+      return m.find(want) != std::string::npos || m.find("Error") != std::string::npos;
+    };
+    if (!Wait(finished, 15.0, "the cloud " + action)) return false;
+    s_->Step(10);
+    line["cloud"] = action;
+    line["message"] = GameServiceManager::strMes;
+    PlayerList stored = PlayerUtils().Load();
+    int won = 0;
+    for (const auto& p : stored) won += p->Stars >= 1 ? 1 : 0;
+    line["won_levels"] = won;
+    return GameServiceManager::strMes.find(want) != std::string::npos ||
+           Fail("the cloud " + action + " ended with \"" + GameServiceManager::strMes + "\"");
   }
 
   // One level from its popup to the popup of the next; false when the journey cannot go on.
@@ -149,7 +221,12 @@ int RunJourney(const JourneyOptions& o, std::ostream& out, std::ostream& err) {
   Trip trip(o, err);
   int done = 0, won = 0, tries = 0, switches = 0;
   bool ok = trip.Start();
-  for (int i = 0; ok && i < o.levels && o.from + i <= 5000; ++i) {
+  if (ok && o.cloud == "load") {
+    json line;
+    ok = trip.Cloud("load", line);
+    out << line.dump() << "\n";
+  }
+  for (int i = 0; ok && o.cloud != "load" && i < o.levels && o.from + i <= 5000; ++i) {
     json line;
     ok = trip.Level(o.from + i, line);
     if (line.contains("level")) {
@@ -160,6 +237,11 @@ int RunJourney(const JourneyOptions& o, std::ostream& out, std::ostream& err) {
       out << line.dump() << "\n";
     }
   }
+  if (ok && o.cloud == "save") {
+    json line;
+    ok = trip.Cloud("save", line);
+    out << line.dump() << "\n";
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   json sum;
   sum["summary"] = true;
@@ -168,10 +250,11 @@ int RunJourney(const JourneyOptions& o, std::ostream& out, std::ostream& err) {
   sum["won"] = won;
   sum["plays"] = tries;
   sum["world_switches"] = switches;
-  sum["ok"] = ok && done == o.levels;
+  const bool complete = o.cloud == "load" || done == o.levels;
+  sum["ok"] = ok && complete;
   sum["game_seconds"] = std::round(Time::time * 10.0) / 10.0;
   sum["wall_seconds"] = std::round(wall * 100.0) / 100.0;
   sum["current_level"] = DataLoader::m_iCurrentLevel;
   out << sum.dump() << std::endl;
-  return ok && done == o.levels ? 0 : 1;
+  return ok && complete ? 0 : 1;
 }

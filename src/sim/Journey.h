@@ -13,6 +13,11 @@ struct JourneyOptions {
   std::string bot = "greedy";
   uint64_t seed = 1;
   int maxTries = 3;  ///< plays of one level before the journey gives up
+  /// With a server: the player signs in to its games service first (as `player`, the sign-in
+  /// kept in `dataDir`), so won levels reach its leaderboard. `cloud` "save": the map's
+  /// settings panel saves the game after the last level; "load": it loads the saved game
+  /// instead of playing, and the journey checks the progress it brought.
+  std::string servicesUrl, caFile, player = "Player", dataDir, cloud;
 };
 
 /// Runs the journey; 0 when every level was won and every check held, 1 otherwise.

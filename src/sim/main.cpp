@@ -29,6 +29,7 @@ const char* kUsage =
     "  replay FILE [--check]\n"
     "      plays a replay back; --check reports a mismatch with the recorded end state\n"
     "  journey --levels N [--from-level L] [--bot NAME] [--seed S]\n"
+    "          [--services-url URL [--ca-file F] [--player NAME] [--data-dir DIR] [--cloud save|load]]\n"
     "      plays N levels as a player would, from the launch scene, only by touches; one JSON\n"
     "      line a level, then a summary\n"
     "  validate --levels A-B --seeds K --bot NAME --jobs J --out FILE [--every N] [--think S]\n"
@@ -56,6 +57,7 @@ struct Opts {
   uint64_t seed = 1;
   float think = 0.f;
   std::string bot = "greedy", record, out, resources;
+  std::string servicesUrl, caFile, player = "Player", dataDir, cloud;
 };
 
 // Returns "" or what is wrong.
@@ -73,6 +75,16 @@ std::string Parse(const std::vector<std::string>& v, Opts& o) {
       o.haveLevel = true;
     } else if (a == "--classic") {
       o.classic = true;
+    } else if (a == "--services-url") {
+      if (!value(o.servicesUrl) || o.servicesUrl.rfind("https://", 0) != 0) return "--services-url wants an https address";
+    } else if (a == "--ca-file") {
+      if (!value(o.caFile)) return "--ca-file wants a file";
+    } else if (a == "--player") {
+      if (!value(o.player) || o.player.empty()) return "--player wants a name";
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir wants a folder";
+    } else if (a == "--cloud") {
+      if (!value(o.cloud) || (o.cloud != "save" && o.cloud != "load")) return "--cloud wants save or load";
     } else if (a == "--seed") {
       if (!value(val) || !Number(val, o.seed)) return "--seed wants a whole number";
     } else if (a == "--bot") {
@@ -204,6 +216,12 @@ int Journey(const Opts& o) {
   jo.from = o.fromLevel;
   jo.bot = o.bot;
   jo.seed = o.seed;
+  jo.servicesUrl = o.servicesUrl;
+  jo.caFile = o.caFile;
+  jo.player = o.player;
+  jo.dataDir = o.dataDir;
+  jo.cloud = o.cloud;
+  if (!jo.cloud.empty() && jo.servicesUrl.empty()) return Usage("journey: --cloud needs --services-url");
   if (jo.from + jo.levels - 1 > 5000) return Usage("journey: --from-level L with --levels N must stay within 5000");
   return RunJourney(jo, std::cout, std::cerr);
 }
