@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/services/DesktopNotifications.h"
 #include "platform/services/LocalGamesService.h"
+#include "platform/services/NetworkGamesService.h"
 #include "platform/store/Settings.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +42,17 @@ void InstallDesktopNotifications() {
 void InstallDesktopGamesService(const std::string& savesDir) {
   if (!savesDir.empty()) Settings::SetString("SavesFolder", fs::absolute(savesDir).string());
   const std::string kind = Settings::GetString("GamesService", "local");
-  if (kind != "local") Log::Warn("games service \"" + kind + "\" is not available here; using the local one");
+  if (kind == "network") {
+    // The maker's server: services_url is its base address.
+    const std::string url = Settings::GetString("services_url", "");
+    if (url.rfind("https://", 0) == 0) {
+      ServiceRegistry::Provide<games::GamesService>(std::make_shared<NetworkGamesService>(url, Paths::DataDir()));
+      return;
+    }
+    Log::Warn("the network games service needs an https services_url; using the local one");
+  } else if (kind != "local") {
+    Log::Warn("games service \"" + kind + "\" is not available here; using the local one");
+  }
   ServiceRegistry::Provide<games::GamesService>(
       std::make_shared<LocalGamesService>(Paths::DataDir(), Settings::GetString("SavesFolder", "")));
 }

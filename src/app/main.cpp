@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <random>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ const char* kUsage =
     "  --fullscreen           open fullscreen\n"
     "  --data-dir DIR         keep settings and the log in DIR\n"
     "  --saves-dir DIR        keep saved games in DIR from now on (default: saves in the data folder)\n"
+    "  --services-url URL     use the maker's server at URL (https) from now on; \"\" for none\n"
+    "  --games-service KIND   local (default) or network (the server's) from now on\n"
     "  --resources DIR        look for resources in DIR first\n"
     "  --seed N               seed the game's random generator\n"
     "  --scene NAME           start in scene NAME\n"
@@ -52,6 +55,7 @@ struct Args {
   SdlApp::Options app;
   std::string dataDir, resources, scene = kFirstScene;
   std::string savesDir;  // empty: as the setting says
+  std::optional<std::string> servicesUrl, gamesService;  // stored settings when given
   bool haveSeed = false;
   uint64_t seed = 0;
   int level = 0;  // 0: not given
@@ -129,6 +133,20 @@ int Parse(int argc, char** argv, Args& a) {
         std::fprintf(stderr, "lustrane: --saves-dir wants a folder\n");
         return 2;
       }
+    } else if (opt == "--services-url") {
+      if (!value(val)) return 2;
+      if (!val.empty() && (val.rfind("https://", 0) != 0 || val.find_first_of(" \t\r\n") != std::string::npos)) {
+        std::fprintf(stderr, "lustrane: --services-url wants an https address\n");
+        return 2;
+      }
+      a.servicesUrl = val;
+    } else if (opt == "--games-service") {
+      if (!value(val)) return 2;
+      if (val != "local" && val != "network") {
+        std::fprintf(stderr, "lustrane: --games-service wants local or network\n");
+        return 2;
+      }
+      a.gamesService = val;
     } else if (opt == "--resources") {
       if (!value(val)) return 2;
       a.resources = val;
@@ -212,6 +230,8 @@ int main(int argc, char** argv) {
     Resources::SetSearchPath(path);
   }
   Settings::Open(dataDir);
+  if (args.servicesUrl) Settings::SetString("services_url", *args.servicesUrl);
+  if (args.gamesService) Settings::SetString("GamesService", *args.gamesService);
   if (!dataDir.empty()) InstallDesktopGamesService(args.savesDir);
   const uint64_t seed = args.haveSeed ? args.seed : std::random_device{}();
   Random::InitState(seed);
