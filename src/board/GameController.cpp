@@ -13,6 +13,7 @@
 #include "board/Ulti.h"
 #include "platform/engine/Random.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/HitArea.h"
 #include "platform/ui/UiEvents.h"
@@ -40,6 +41,8 @@ void GameController::OnDestroy() {
 void GameController::Start() { StartCoroutine(IEStart()); }
 
 void GameController::Update() {
+  // The board and the clock move on their own during play: keep the frames smooth.
+  if (GameState == GameController::PLAYING) Renderer::RequestFullRate();
   JewelSelecter();
   backpress();
 }

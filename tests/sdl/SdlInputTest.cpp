@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -530,3 +531,34 @@ TEST(SdlScreenshot, ArtAndTextLandInThePng) {
 }
 
 }  // namespace
+
+TEST_F(SurfaceTarget, AnUnchangedFrameIsNotDrawnAgainUntilTheWindowNeedsIt) {
+  renderer->present = true;  // as on a window (the software renderer's present is harmless here)
+  DrawCommand fill;
+  fill.kind = DrawCommand::Kind::Fill;
+  fill.x = fill.y = 0.f;
+  fill.w = fill.h = 50.f;
+  fill.color = Color(1.f, 0.f, 0.f, 1.f);
+  std::vector<DrawCommand> list{fill};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool draws;
+  } steps[] = {
+      {"first frame", [] {}, true},
+      {"same list", [] {}, false},
+      {"same list again", [] {}, false},
+      {"exposed window", [&] { renderer->Invalidate(); }, true},
+      {"a command moved", [&] { list[0].x = 10.f; }, true},
+      {"a colour changed", [&] { list[0].color.a = 0.5f; }, true},
+      {"a text changed", [&] { list[0].text = "x"; }, true},
+      {"still", [] {}, false},
+  };
+  for (auto& s : steps) {
+    s.change();
+    renderer->Present(list, Color::Black());
+    EXPECT_EQ(renderer->drewLast(), s.draws) << s.what;
+  }
+  renderer->Present(list, Color::White());
+  EXPECT_TRUE(renderer->drewLast()) << "a new clear colour";
+}

@@ -217,6 +217,18 @@ Vector2 MeasureText(const std::string& text, int fontPx, bool bold) {
   return {std::ceil(em * static_cast<float>(widest)), std::ceil(1.17f * fontPx) * static_cast<float>(lines)};
 }
 
+namespace {
+bool g_fullRate = false;
+}
+
+void RequestFullRate() { g_fullRate = true; }
+
+bool TakeFullRateRequest() {
+  bool was = g_fullRate;
+  g_fullRate = false;
+  return was;
+}
+
 void InstallHooks() {
   auto& hooks = Engine::GetHooks();
   hooks.draw = [] {

@@ -49,6 +49,7 @@ struct DrawCommand {
   /// viewport of a UI scroll area.
   bool clip = false;
   float clipX = 0.f, clipY = 0.f, clipW = 0.f, clipH = 0.f;
+  bool operator==(const DrawCommand&) const = default;
 };
 
 /// What presents the draw list.
@@ -73,6 +74,11 @@ const std::vector<DrawCommand>& DrawList();
 void CollectFrame();
 /// Hands the draw list to the backend (nothing headless).
 void Present();
+/// Asks the desktop for smooth frames this frame, also when the player has not touched
+/// anything for a while (play, where the board and the clock move on their own).
+void RequestFullRate();
+/// Whether a frame since the last call asked for it; clears the request.
+bool TakeFullRateRequest();
 /// Colour the screen is cleared to (the main camera's background).
 Color ClearColor();
 

@@ -4,7 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/backend/sdl/SdlScreenCapture.h"
 #include "platform/device/Device.h"
@@ -18,7 +20,12 @@
 
 namespace {
 constexpr int kDefaultW = 540, kDefaultH = 960;
+// Below this the board's jewels get too small to tell apart (about 45 points a cell).
+constexpr int kMinW = 360, kMinH = 560;
 constexpr double kFrame = 1.0 / 60.0;
+// Left alone this long, a screen draws its ambient motion at the idle rate.
+constexpr double kQuietAfter = 2.0;
+constexpr double kIdleFrame = 1.0 / 10.0;
 }  // namespace
 
 SdlApp::SdlApp(Options options) : opt_(std::move(options)) {}
@@ -64,8 +71,8 @@ bool SdlApp::Init() {
       w = static_cast<int>(w * fit);
       h = static_cast<int>(h * fit);
     }
-    w = std::max(w, 240);
-    h = std::max(h, 320);
+    w = std::max(w, kMinW);
+    h = std::max(h, kMinH);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     else if (!opt_.windowed && Settings::GetInt("window.maximized", 0) != 0) flags |= SDL_WINDOW_MAXIMIZED;
@@ -74,7 +81,7 @@ bool SdlApp::Init() {
       Log::Error(std::string("SDL: no window: ") + SDL_GetError());
       return false;
     }
-    SDL_SetWindowMinimumSize(window_, 240, 320);
+    SDL_SetWindowMinimumSize(window_, kMinW, kMinH);
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) {
       Log::Warn(std::string("SDL: no accelerated renderer, drawing in software: ") + SDL_GetError());
@@ -150,6 +157,7 @@ void SdlApp::ToggleFullscreen() {
 }
 
 void SdlApp::HandleEvent(const SDL_Event& e) {
+  lastActivity_ = SDL_GetPerformanceCounter();
   if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) return ToggleFullscreen();
   if (input_.Handle(e)) return;
   switch (e.type) {
@@ -161,12 +169,18 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+          if (renderer_) renderer_->Invalidate();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (renderer_) renderer_->Invalidate();
           UpdateMetrics();
           RememberWindow();
           break;
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
+          if (renderer_) renderer_->Invalidate();
           UpdateMetrics();
           RememberWindow();
           break;
@@ -207,15 +221,30 @@ int SdlApp::Run() {
   } else {
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    lastActivity_ = last;  // the opening moments run at the full rate
     double delta = kFrame;
+    // The start-up benchmark reads when the first frame reached the screen.
+    bool probe = std::getenv("LUSTRANE_FIRST_FRAME_PROBE") != nullptr;
     while (!quit_ && !Device::QuitRequested()) {
       Engine::Frame(delta);
+      if (probe) {
+        probe = false;
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+        std::fflush(stderr);
+      }
       Uint64 now = SDL_GetPerformanceCounter();
       double spent = static_cast<double>(now - last) / static_cast<double>(freq);
-      // Without vsync (software, or a hidden window) hold the loop near 60 frames a second.
+      // Idle costs nothing: a frame that drew nothing new, or a screen left alone for a while
+      // (only slow ambient motion), waits for the next input or the low rate's tick.
       bool hidden = window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
-      if ((!vsync_ || hidden) && spent < kFrame) {
-        SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
+      bool fullRate = Renderer::TakeFullRateRequest();
+      bool quiet = !fullRate && static_cast<double>(now - lastActivity_) / static_cast<double>(freq) > kQuietAfter;
+      double interval = hidden || quiet ? kIdleFrame : kFrame;
+      bool drew = renderer_->drewLast();
+      if ((!vsync_ || hidden || !drew || quiet) && spent < interval) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>((interval - spent) * 1000.0));
         now = SDL_GetPerformanceCounter();
         spent = static_cast<double>(now - last) / static_cast<double>(freq);
       }

@@ -73,4 +73,5 @@ class SdlApp {
   bool vsync_ = false;
   bool sdlInited_ = false;
   bool shutDown_ = false;
+  Uint64 lastActivity_ = 0;  // performance counter at the last event
 };

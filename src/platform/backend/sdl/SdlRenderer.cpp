@@ -33,6 +33,17 @@ SDL_RendererFlip Flip(const DrawCommand& c) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), art_(renderer), text_(renderer) {}
 
 void SdlRenderer::Present(const std::vector<DrawCommand>& list, Color clear) {
+  // Nothing changed on a window: the screen still shows it, drawing again only costs.
+  if (present && valid_ && clear == shownClear_ && list == shown_) {
+    drewLast_ = false;
+    return;
+  }
+  drewLast_ = true;
+  if (present) {
+    shown_ = list;
+    shownClear_ = clear;
+    valid_ = true;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_Color cc = ToSdl(clear);
   SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, 255);

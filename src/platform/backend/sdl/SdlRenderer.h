@@ -23,6 +23,10 @@ class SdlRenderer : public RenderBackend {
 
   /// Calls SDL_RenderPresent after drawing. Default on.
   bool present = true;
+  /// Whether the last Present drew: a list equal to the one on screen is not drawn again.
+  bool drewLast() const { return drewLast_; }
+  /// The screen must be drawn again whatever the list (exposed, resized).
+  void Invalidate() { valid_ = false; }
   ArtCache& art() { return art_; }
   TextCache& text() { return text_; }
   SDL_Renderer* sdl() const { return renderer_; }
@@ -36,6 +40,9 @@ class SdlRenderer : public RenderBackend {
   SDL_Renderer* renderer_;
   ArtCache art_;
   TextCache text_;
+  std::vector<DrawCommand> shown_;
+  Color shownClear_;
+  bool valid_ = false, drewLast_ = false;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
 };
