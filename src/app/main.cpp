@@ -2,6 +2,7 @@
 #include <charconv>
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "app/DesktopServices.h"
 #include "app/Scenes.h"
+#include "progress/CameraMovement.h"
 #include "scenes/GameScenes.h"
 #include "services/GameServiceManager.h"
 #include "services/SettingMapController.h"
@@ -48,6 +50,10 @@ const char* kUsage =
     "  --classic              play classic mode (from level N with --level)\n"
     "  --bot NAME             let a bot play: hint, greedy or random\n"
     "  --record FILE          record the play scene's input for lustrane-sim replay\n"
+    "  --set KEY=VALUE        store a setting before the first scene (screenshots of a given\n"
+    "                         progress or map position; 12 is a whole number, 1.5 a number)\n"
+    "  --map-entry HOW        how a world map is entered: home, play-next, switch-next or\n"
+    "                         switch-per (default home)\n"
     "  --open-screen NAME     open a games service screen at start: sign-in, achievements,\n"
     "                         leaderboard, save, load, map-panel or map-save (map scenes)\n";
 
@@ -61,6 +67,8 @@ struct Args {
   int level = 0;  // 0: not given
   bool classic = false;
   std::string bot, record;  // simulator hooks, see sim/DesktopPlay.h
+  std::vector<std::pair<std::string, std::string>> sets;
+  int mapEntry = MOVE_FROM_HOME;
   std::string openScreen;
 };
 
@@ -196,6 +204,24 @@ int Parse(int argc, char** argv, Args& a) {
     } else if (opt == "--bot") {
       if (!value(val)) return 2;
       a.bot = val;
+    } else if (opt == "--set") {
+      if (!value(val)) return 2;
+      size_t eq = val.find('=');
+      if (eq == std::string_view::npos || eq == 0) {
+        std::fprintf(stderr, "lustrane: --set wants KEY=VALUE\n");
+        return 2;
+      }
+      a.sets.emplace_back(std::string(val.substr(0, eq)), std::string(val.substr(eq + 1)));
+    } else if (opt == "--map-entry") {
+      if (!value(val)) return 2;
+      const char* names[] = {"home", "play-next", "switch-next", "switch-per"};
+      a.mapEntry = -1;
+      for (int k = 0; k < 4; ++k)
+        if (val == names[k]) a.mapEntry = k;
+      if (a.mapEntry < 0) {
+        std::fprintf(stderr, "lustrane: --map-entry wants home, play-next, switch-next or switch-per\n");
+        return 2;
+      }
     } else if (opt == "--record") {
       if (!value(val)) return 2;
       a.record = val;
@@ -252,6 +278,17 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) InstallDesktopNotifications();  // reminders are files in the data folder
     LocalNotification().SetNotificationOffline();
   }
+  for (const auto& [key, text] : args.sets) {
+    int i = 0;
+    float f = 0.f;
+    if (ParseNumber(std::string_view(text), i))
+      Settings::SetInt(key, i);
+    else if (char* end = nullptr; !text.empty() && (f = std::strtof(text.c_str(), &end), *end == 0))
+      Settings::SetFloat(key, f);
+    else
+      Settings::SetString(key, text);
+  }
+  CameraMovement::pStatusMoveFrom = static_cast<eTypeMoveFrome>(args.mapEntry);
   if (args.level > 0 || args.classic) PreparePlay(args.level > 0 ? args.level : 1, args.classic);
   // Build the first scene now, so even a one-frame screenshot shows it.
   SceneManager::LoadScene(args.scene);

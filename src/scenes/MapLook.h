@@ -7,12 +7,11 @@
 
 struct MapLook {
   std::string title;
-  std::string ground;               ///< background tile, repeats upwards
+  std::string ground;               ///< background tile, repeats upwards (sized to the view)
   std::array<std::string, 2> decor; ///< the two decoration layers
   std::string path;                 ///< the band joining the buttons
   Color sky;                        ///< clear colour beyond the tiles
   Color number;                     ///< level numbers on the buttons
-  float tileWidth = 14.f, tileHeight = 23.3f;
 };
 
 /// World 1 … 10.

@@ -7,6 +7,7 @@
 #include "platform/anim/Tween.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/HitArea.h"
 #include "platform/render/SpriteRenderer.h"
@@ -80,11 +81,17 @@ Template PathTemplate(const MapLook& look) {
 // Layers move against the camera (parallax), so they reach past the world's top.
 void BuildLayers(int w, const MapLook& look, CameraParallaxing* px) {
   const float top = Worlds::kLimitCamera[w - 1] * 1.6f + 30.f;
+  // Ground tiles as big as the view (a little more), so one screen-sized texture serves them
+  // all whatever the window's shape.
+  const float aspect = static_cast<float>(Screen::width) / static_cast<float>(std::max(Screen::height, 1));
+  const CameraResolution fit;
+  const float viewH = 2.f * CameraResolution::Lookup(fit.XMap, fit.YMap, aspect);
+  const float tileW = viewH * aspect * 1.05f + 0.2f, tileH = viewH * 1.05f;
   GameObject* ground = GameObject::Create("Ground");
-  for (float y = -16.f; y < top; y += look.tileHeight) {
+  for (float y = -16.f; y < top; y += tileH) {
     GameObject* t = GameObject::Create("Tile", &ground->transform);
     t->transform.localPosition = {0.f, y, 0.f};
-    Sprite(t, look.ground, {look.tileWidth, look.tileHeight + 0.02f}, "Background", 0);
+    Sprite(t, look.ground, {tileW, tileH + 0.02f}, "Background", 0);
   }
   px->backgrounds.push_back(ground);
   uint32_t seed = 2654435761u * static_cast<uint32_t>(w);
@@ -99,7 +106,8 @@ void BuildLayers(int w, const MapLook& look, CameraParallaxing* px) {
       GameObject* d = GameObject::Create("Deco", &l->transform);
       const float side = rnd() < 0.5f ? -1.f : 1.f;
       d->transform.localPosition = {side * (1.7f + rnd() * 3.6f), y + rnd() * step, 0.f};
-      const float s = layer == 1 ? 1.4f + rnd() : 2.2f + rnd() * 1.2f;
+      // Two sizes a layer, so a few textures serve every piece.
+      const float s = layer == 1 ? (rnd() < 0.5f ? 1.5f : 2.1f) : (rnd() < 0.5f ? 2.4f : 3.2f);
       Sprite(d, look.decor[layer - 1], {s, s}, "Background", layer)->flipX = side > 0.f;
     }
     px->backgrounds.push_back(l);
@@ -191,7 +199,7 @@ void BuildPopup(GameObject* canvas, CameraMovement* cm) {
 
 void BuildLoadingPanel(GameObject* canvas, int w, const MapLook& look, DataLoader* dl) {
   GameObject* panel = Stretch(canvas, "LoadingPanel");
-  AddImage(panel, look.ground, true);
+  AddImage(panel, "", true)->color = look.sky;
   Label(panel, "World", "WORLD " + std::to_string(w), 48, {0.f, 90.f}, {400.f, 70.f}, kGold);
   Label(panel, "Name", look.title, 26, {0.f, 38.f}, {400.f, 40.f}, kCream, false);
   GameObject* frame = Rect(panel, "BarFrame", {0.5f, 0.5f}, {0.f, -40.f}, {340.f, 40.f});
