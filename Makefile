@@ -48,7 +48,7 @@ validate: build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 30
 FUZZ_MAX_LEN ?= 131072
-FUZZ_TARGETS := fuzz_map_reader fuzz_settings_file fuzz_progress fuzz_scenario fuzz_replay
+FUZZ_TARGETS := fuzz_map_reader fuzz_settings_file fuzz_saved_game fuzz_progress fuzz_scenario fuzz_replay
 fuzz: bootstrap
 	@scripts/bootstrap-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DLUSTRANE_FUZZ=ON $(CMAKE_FLAGS)

@@ -109,8 +109,18 @@ Status SaveFolder::ReadAt(int dir, const std::string& file, Version& out, bool w
     got += static_cast<size_t>(r);
   }
   if (got != bytes.size()) return Status::ReadFailed;
+  std::string why = "not a saved game of ours";
+  if (Status d = Decode(bytes, file, out, withContents, &why); d != Status::Success) {
+    Log::Warn("saved games: " + file + " is damaged (" + why + ")");
+    return d;
+  }
+  return Status::Success;
+}
+
+Status SaveFolder::Decode(const std::vector<uint8_t>& bytes, const std::string& handle, Version& out,
+                          bool withContents, std::string* why) {
+  if (static_cast<int64_t>(bytes.size()) > kMaxFileBytes) return Status::TooLarge;
   if (bytes.size() < kMagicLen || std::memcmp(bytes.data(), kMagic, kMagicLen) != 0) {
-    Log::Warn("saved games: " + file + " is not a saved game of ours");
     return Status::DamagedData;
   }
   // After the magic line: one line of JSON saying what follows, then the contents and the cover.
@@ -131,7 +141,7 @@ Status SaveFolder::ReadAt(int dir, const std::string& file, Version& out, bool w
       throw std::runtime_error("length does not match (cut short?)");
     if (!NameFits(v.meta.name) || v.meta.playedMillis < 0) throw std::runtime_error("bad name or play time");
     v.meta.coverBytes = coverBytes;
-    v.meta.handle = file;
+    v.meta.handle = handle;
     if (withContents) {
       auto data = headerEnd + 1;
       v.contents.assign(data, data + dataBytes);
@@ -139,10 +149,29 @@ Status SaveFolder::ReadAt(int dir, const std::string& file, Version& out, bool w
     }
     out = std::move(v);
   } catch (const std::exception& e) {
-    Log::Warn("saved games: " + file + " is damaged (" + e.what() + ")");
+    if (why) *why = e.what();
     return Status::DamagedData;
   }
   return Status::Success;
+}
+
+std::vector<uint8_t> SaveFolder::Encode(const Version& v) {
+  const nlohmann::json header = {{"name", v.meta.name},
+                                 {"description", v.meta.description},
+                                 {"played_ms", v.meta.playedMillis},
+                                 {"written_at", v.meta.writtenAt},
+                                 {"data_bytes", v.contents.size()},
+                                 {"cover_bytes", v.cover.size()}};
+  // dump() escapes control characters, so the header stays one line.
+  const std::string line = header.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  std::string file;
+  file.reserve(kMagicLen + line.size() + v.contents.size() + v.cover.size());
+  file.append(kMagic, kMagicLen);
+  file += line;
+  file.append(reinterpret_cast<const char*>(v.contents.data()), v.contents.size());
+  file.append(reinterpret_cast<const char*>(v.cover.data()), v.cover.size());
+  std::vector<uint8_t> bytes(file.begin(), file.end());
+  return bytes;
 }
 
 Status SaveFolder::List(std::vector<games::SavedGameMeta>& out) {
@@ -202,18 +231,7 @@ Status SaveFolder::Write(const Version& v, games::SavedGameMeta& written) {
   if (!NameFits(v.meta.name)) return Status::BadName;
   Fd dir;
   if (Status s = OpenDir(dir.fd); s != Status::Success) return s;
-  const nlohmann::json header = {{"name", v.meta.name},
-                                 {"description", v.meta.description},
-                                 {"played_ms", v.meta.playedMillis},
-                                 {"written_at", v.meta.writtenAt},
-                                 {"data_bytes", v.contents.size()},
-                                 {"cover_bytes", v.cover.size()}};
-  // dump() escapes control characters, so the header stays one line.
-  const std::string line = header.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  std::vector<uint8_t> bytes(kMagic, kMagic + kMagicLen);
-  bytes.insert(bytes.end(), line.begin(), line.end());
-  bytes.insert(bytes.end(), v.contents.begin(), v.contents.end());
-  bytes.insert(bytes.end(), v.cover.begin(), v.cover.end());
+  const std::vector<uint8_t> bytes = Encode(v);
   if (static_cast<int64_t>(bytes.size()) > kMaxFileBytes) return Status::TooLarge;
 
   const std::string final = v.meta.name + kExt;

@@ -27,6 +27,12 @@ class SaveFolder {
     std::vector<uint8_t> cover;
   };
 
+  /// The file form of a version, and back (`handle` becomes the version's handle). Decode
+  /// refuses anything that is not whole: damaged_data or too_large.
+  static std::vector<uint8_t> Encode(const Version& v);
+  static games::Status Decode(const std::vector<uint8_t>& bytes, const std::string& handle, Version& out,
+                              bool withContents = true, std::string* why = nullptr);
+
   /// `folder` is created when `create` (the default folder), never otherwise: a configured
   /// folder that is missing may be an unmounted drive.
   SaveFolder(std::filesystem::path folder, bool create);
