@@ -62,13 +62,7 @@ void GameServiceEvent::Raise() {
     if (fn) fn();
 }
 
-void GameServiceManager::Awake() {
-  if (Instance && Instance != this) {
-    Destroy(gameObject);
-    return;
-  }
-  Instance = this;
-  gameObject->DontDestroyOnLoad();
+void GameServiceManager::AwakeInstance() {
   for (int i = 0; i < kAchievementCount; ++i)
     if (strAchievement[i].empty()) strAchievement[i] = kKeys[i];
 }
@@ -79,10 +73,8 @@ void GameServiceManager::Start() {
 
 void GameServiceManager::Update() { sessionSeconds_ += Time::unscaledDeltaTime; }
 
-void GameServiceManager::OnDestroy() {
-  if (Instance != this) return;
+void GameServiceManager::OnDestroyInstance() {
   Settings::SetInt(KEY_PLAY_TIME, static_cast<int>(PlayTimeMillis() / 1000));
-  Instance = nullptr;
 }
 
 int64_t GameServiceManager::PlayTimeMillis() const {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 #include "platform/services/GamesService.h"
 #include "platform/services/ScreenCapture.h"
 
@@ -39,10 +39,10 @@ class GameServiceEvent {
   int next_ = 1;
 };
 
-class GameServiceManager : public Component {
+class GameServiceManager : public SingletonComponent<GameServiceManager> {
  public:
   /// The one live instance (surviving scene loads).
-  inline static GameServiceManager* Instance = nullptr;
+  inline static GameServiceManager*& Instance = live;
   /// Settings key: 1 when the last sign-in attempt succeeded.
   inline static const std::string KEY_LOGIN = "GooglePlayLogin";
   /// Settings key of the progress as it was before a cloud load replaced it.
@@ -69,10 +69,8 @@ class GameServiceManager : public Component {
   inline static GameServiceEvent OnAction_CheckBtnOut;
   inline static GameServiceEvent OnAction_ShowNotif;
 
-  void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   /// Once a run: signs in when a service is there and the last attempt succeeded.
   static void Init();
@@ -98,6 +96,10 @@ class GameServiceManager : public Component {
 
   /// Play time so far, in milliseconds (stored plus this run).
   int64_t PlayTimeMillis() const;
+
+ protected:
+  void AwakeInstance() override;
+  void OnDestroyInstance() override;
 
  private:
   static games::GamesService* Service();
