@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/backend/headless/Harness.h"
+#include "platform/device/Device.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -514,6 +516,27 @@ TEST(CameraSize, TablesInterpolateAndClamp) {
   for (const Case& c : cases)
     EXPECT_NEAR(CameraResolution::Lookup(c.map ? cr.XMap : cr.XPlay, c.map ? cr.YMap : cr.YPlay, c.r), c.size, 1e-4f)
         << c.r;
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving or closing the app writes the store out: what the play scene saved survives a forced
+// close after that moment.
+TEST(ConfigHolder, PauseAndQuitWriteTheStoreOut) {
+  for (bool quit : {false, true}) {
+    Harness h;
+    RegisterGameScenes();
+    SceneManager::Register("Empty", [] { AddPersistentControllers(); });
+    h.LoadScene("Empty");
+    h.Step(1);
+    Settings::SetString("DATA", quit ? "True,0,0,2," : "False,3,85200,0,");
+    EXPECT_FALSE(SettingsStore(h.dataDir()).HasKey("DATA")) << "written before the moment";
+    quit ? Device::NotifyQuit() : Device::NotifyPause();
+    EXPECT_EQ(SettingsStore(h.dataDir()).GetString("DATA", ""), quit ? "True,0,0,2," : "False,3,85200,0,");
+    SceneManager::Reset(false);
+  }
 }
 
 }  // namespace
