@@ -16,6 +16,7 @@
 #include "services/GameServiceManager.h"
 #include "services/SettingMapController.h"
 #include "services/LocalNotification.h"
+#include "platform/audio/ClipBatch.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/device/Paths.h"
 #include "platform/engine/GameObject.h"
@@ -268,6 +269,8 @@ int main(int argc, char** argv) {
     Settings::Close();
     return 2;
   }
+  // On a window the synthesizer works beside the first frames; screenshots stay exact.
+  ClipBatch::background = args.app.screenshot.empty();
   SdlApp app(args.app);
   if (!app.Init()) {
     Settings::Close();

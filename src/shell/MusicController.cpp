@@ -1,6 +1,7 @@
 #include "shell/MusicController.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipBatch.h"
 #include "platform/audio/Synth.h"
 #include "platform/engine/GameObject.h"
 #include "platform/store/Settings.h"
@@ -8,12 +9,12 @@
 namespace {
 // Rendered once per run: a later scene's controller (or a test's) reuses them.
 const std::vector<std::shared_ptr<AudioClip>>& Loops() {
-  static const std::vector<std::shared_ptr<AudioClip>> clips = [] {
-    std::vector<std::shared_ptr<AudioClip>> v;
+  static ClipBatch batch([] {
+    ClipBatch::Clips v;
     for (const std::string& name : Synth::MusicNames()) v.push_back(std::make_shared<AudioClip>(Synth::Render(name)));
     return v;
-  }();
-  return clips;
+  });
+  return batch.Ready();
 }
 }  // namespace
 
@@ -35,13 +36,26 @@ void MusicController::MusicOFF() {
   if (audiosource) audiosource->mute = true;
 }
 
+void MusicController::Update() {
+  // Music made in the background starts as soon as it is there.
+  if (wanted_ < 0 || !MusicClips.empty() || Loops().empty()) return;
+  MusicClips = Loops();
+  const int track = wanted_;
+  wanted_ = -1;
+  track == 0 ? BG_menu() : BG_play();
+}
+
 void MusicController::BG_menu() {
+  if (MusicClips.empty()) MusicClips = Loops();
+  if (MusicClips.empty()) wanted_ = 0;
   if (!audiosource || MusicClips.empty()) return;
   audiosource->clip = MusicClips[0];
   audiosource->Play();
 }
 
 void MusicController::BG_play() {
+  if (MusicClips.empty()) MusicClips = Loops();
+  if (MusicClips.empty()) wanted_ = 1;
   if (!audiosource || MusicClips.size() < 2) return;
   audiosource->clip = MusicClips[1];
   audiosource->Play();

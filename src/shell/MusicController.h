@@ -24,8 +24,13 @@ class MusicController : public SingletonComponent<MusicController> {
   void BG_menu();
   /// Sets clip 1 and starts it.
   void BG_play();
+  /// Starts the music asked for before its clips were made.
+  void Update() override;
 
  protected:
   /// Makes the clips and applies the stored "MUSIC" switch.
   void AwakeInstance() override;
+
+ private:
+  int wanted_ = -1;  // the track asked for while the clips were still being made
 };

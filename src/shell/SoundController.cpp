@@ -1,31 +1,39 @@
 #include "shell/SoundController.h"
 
+#include <algorithm>
+
 #include "board/EffectSpawner.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipBatch.h"
 #include "platform/audio/Synth.h"
 #include "platform/engine/GameObject.h"
 #include "platform/store/Settings.h"
 
 namespace {
 // Rendered once per run: a later scene's controller (or a test's) reuses them.
-const std::vector<std::shared_ptr<AudioClip>>& EffectClips() {
-  static const std::vector<std::shared_ptr<AudioClip>> clips = [] {
-    std::vector<std::shared_ptr<AudioClip>> v;
+// Effects first, then the combo chimes (entry 0 of those is the plain jewel break).
+ClipBatch& Batch() {
+  static ClipBatch batch([] {
+    ClipBatch::Clips v;
     for (const std::string& name : Synth::SoundNames()) v.push_back(std::make_shared<AudioClip>(Synth::Render(name)));
+    const size_t effects = v.size();
+    for (int step = 0; step <= Synth::kMaxComboStep; ++step)
+      v.push_back(step == 0 && effects > 1 ? v[1] : std::make_shared<AudioClip>(Synth::RenderJewelBreak(step)));
     return v;
-  }();
-  return clips;
+  });
+  return batch;
 }
 
-const std::vector<std::shared_ptr<AudioClip>>& BreakClips() {
-  static const std::vector<std::shared_ptr<AudioClip>> clips = [] {
-    std::vector<std::shared_ptr<AudioClip>> v;
-    for (int step = 0; step <= Synth::kMaxComboStep; ++step)
-      v.push_back(step == 0 && EffectClips().size() > 1 ? EffectClips()[1]
-                                                        : std::make_shared<AudioClip>(Synth::RenderJewelBreak(step)));
-    return v;
-  }();
-  return clips;
+ClipBatch::Clips EffectClips() {
+  const auto& all = Batch().Ready();
+  const size_t n = std::min(all.size(), Synth::SoundNames().size());
+  return {all.begin(), all.begin() + static_cast<long>(n)};
+}
+
+ClipBatch::Clips BreakClips() {
+  const auto& all = Batch().Ready();
+  const size_t n = std::min(all.size(), Synth::SoundNames().size());
+  return {all.begin() + static_cast<long>(n), all.end()};
 }
 }  // namespace
 
@@ -46,6 +54,10 @@ void SoundController::SoundOFF() {
 }
 
 void SoundController::PlayClip(int index) {
+  if (SoundClips.empty()) {
+    SoundClips = EffectClips();
+    ComboClips = BreakClips();
+  }
   if (!audiosource || index < 0 || index >= static_cast<int>(SoundClips.size())) return;
   audiosource->PlayOneShot(SoundClips[index]);
 }

@@ -2,6 +2,9 @@
 // effect and music operation reaching the audio device with its synthesised clip.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,6 +25,7 @@
 #include "scenes/GameScenes.h"
 #include "shell/ButtonActionController.h"
 #include "shell/MusicController.h"
+#include "platform/audio/ClipBatch.h"
 #include "shell/SoundController.h"
 
 namespace {
@@ -177,6 +181,27 @@ TEST_F(Navigation, MusicPlaysTheMenuAndPlayLoops) {
   EXPECT_TRUE(m->audiosource->mute);
   m->MusicON();
   EXPECT_FALSE(m->audiosource->mute);
+}
+
+TEST(AudioStartUp, MusicAskedForBeforeItIsMadeStartsWhenItIsThere) {
+  // The desktop makes the clips beside the first frames; the home screen asks for its music
+  // at once. (When another test made them already, they are simply there.)
+  ClipBatch::background = true;
+  Harness h;
+  SceneManager::Register("Start", [] { AddPersistentControllers(); });
+  h.LoadScene("Start");
+  MusicController* m = MusicController::Music;
+  AudioDevice::ClearRecordedCalls();
+  m->BG_menu();
+  for (int i = 0; i < 600 && !m->audiosource->isPlaying(); ++i) {
+    h.Step(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ClipBatch::background = false;
+  EXPECT_TRUE(m->audiosource->isPlaying());
+  const auto& calls = AudioDevice::RecordedCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "play music_menu loop"), 1);
+  SceneManager::Reset(false);
 }
 
 TEST(AudioStartUp, StoredSwitchesMuteThePlayersWhenTheyWake) {

@@ -37,6 +37,10 @@ bool SdlApp::Init() {
   // Screenshots need no display; any event pump will do.
   if (shot && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen,dummy");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Drawing in software by choice: the window's pixels go straight to the screen, without
+  // starting a GL stack (and its software rasteriser) only to show them.
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER); driver && std::string(driver) == "software")
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     Log::Error(std::string("SDL: no video: ") + SDL_GetError());
     return false;
