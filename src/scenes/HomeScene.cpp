@@ -50,17 +50,20 @@ void BuildHomeScene() {
     if (auto* nav = ButtonActionController::Click) nav->ClassicScene(1);
   });
 
-  // The bottom row: info, rate, music and sound. The leaderboard, more-games and promoted-app
-  // buttons join it with the games service and cross-promotion panels.
-  GameObject* row = Rect(canvas, "BottomRow", {0.5f, 0.f}, {0.f, 70.f}, {440.f, 90.f});
-  MakeButton(row, "Info", "ui_button_round_violet", {-150.f, 0.f}, {80.f, 80.f}, "icon_info", "", [h] {
+  // The bottom row: info, rate, leaderboard, music and sound. The more-games and promoted-app
+  // buttons join it with the cross-promotion panels.
+  GameObject* row = Rect(canvas, "BottomRow", {0.5f, 0.f}, {0.f, 70.f}, {460.f, 90.f});
+  MakeButton(row, "Info", "ui_button_round_violet", {-176.f, 0.f}, {76.f, 76.f}, "icon_info", "", [h] {
     if (h) h->OnClickOpenInfo_HomeScene();
   });
-  MakeButton(row, "Rate", "ui_button_round_gold", {-50.f, 0.f}, {80.f, 80.f}, "icon_rate", "", [h] {
+  MakeButton(row, "Rate", "ui_button_round_gold", {-88.f, 0.f}, {76.f, 76.f}, "icon_rate", "", [h] {
     if (h) h->OnClickRate();
   });
+  MakeButton(row, "Leaderboard", "ui_button_round_gold", {0.f, 0.f}, {76.f, 76.f}, "icon_leaderboard", "", [h] {
+    if (h) h->ShowLeaderBoard_Level();
+  });
   const bool musicOff = Settings::GetInt("MUSIC", 0) == 1;
-  Button* music = MakeButton(row, "Music", "ui_button_round_green", {50.f, 0.f}, {80.f, 80.f},
+  Button* music = MakeButton(row, "Music", "ui_button_round_green", {88.f, 0.f}, {76.f, 76.f},
                              musicOff ? "icon_music_off" : "icon_music_on", "", nullptr);
   Ref<Image> musicIcon(IconOf(music));
   music->AddListener([musicIcon] {
@@ -73,7 +76,7 @@ void BuildHomeScene() {
     if (musicIcon && nav->ButtonSprite.size() > 1) musicIcon->sprite = nav->ButtonSprite[off ? 1 : 0];
   });
   const bool soundOff = Settings::GetInt("SOUND", 0) == 1;
-  Button* sound = MakeButton(row, "Sound", "ui_button_round_green", {150.f, 0.f}, {80.f, 80.f},
+  Button* sound = MakeButton(row, "Sound", "ui_button_round_green", {176.f, 0.f}, {76.f, 76.f},
                              soundOff ? "icon_sound_off" : "icon_sound_on", "", nullptr);
   Ref<Image> soundIcon(IconOf(sound));
   sound->AddListener([soundIcon] {

@@ -21,6 +21,10 @@
 #include "scenes/GameScenes.h"
 #include "platform/render/Camera.h"
 #include "shell/CameraResolution.h"
+#include "platform/engine/ServiceRegistry.h"
+#include "platform/services/ScriptedGamesService.h"
+#include "services/GameServiceManager.h"
+#include "services/LeaderboardScreen.h"
 #include "shell/LoadingSceneScript.h"
 #include "shell/MultiResolution.h"
 #include "shell/Resolution.h"
@@ -125,6 +129,29 @@ TEST_F(ShellScenes, HomeButtons) {
   Click("Info");
   h.Step(1);
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "InfoScene");
+}
+
+TEST(HomeLeaderboard, OpensTheLevelLeaderboardOfTheGamesService) {
+  auto service = std::make_shared<ScriptedGamesService>();
+  ServiceRegistry::Provide<games::GamesService>(service);
+  GameServiceManager::isInited = false;
+  {
+    Harness h;
+    Resources::SetSearchPath({LUSTRANE_SOURCE_DIR "/resources"});
+    RegisterGameScenes();
+    h.LoadScene("HomeScene");
+    h.Step(2);
+    GameObject* b = GameObject::Find("HomeCanvas/BottomRow/Leaderboard");
+    ASSERT_NE(b, nullptr);
+    Vector2 px = b->GetComponent<RectTransform>()->ScreenCenter();
+    h.Press(px);
+    h.Step(1);
+    h.Release(px);
+    h.Step(3);
+    ASSERT_NE(LeaderboardScreen::Instance, nullptr);
+    EXPECT_TRUE(LeaderboardScreen::Instance->objPanel->activeInHierarchy());
+  }
+  ServiceRegistry::Clear();
 }
 
 TEST_F(ShellScenes, HomeBackKeyQuits) {
