@@ -47,6 +47,14 @@ void EffectSpawner::Awake() {
   if (Score) defaultFontSize = Score->fontSize;
 }
 
+void EffectSpawner::Start() {
+  if (const auto& rec = PLayerInfo::MapPlayer) {
+    SetLevel(rec->Level());
+    SetBest(rec->HightScore);
+  }
+  SetScore(0);
+}
+
 void EffectSpawner::OnDestroy() {
   if (effect == this) effect = nullptr;
 }

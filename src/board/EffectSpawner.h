@@ -63,6 +63,8 @@ class EffectSpawner : public Component {
   static constexpr float FILEARROW_TIME = 0.4f;
 
   void Awake() override;
+  /// The labels get the level being played, its best score and 0.
+  void Start() override;
   void OnDestroy() override;
 
   // Score and counters.

@@ -248,14 +248,14 @@ void GameController::ListProcess(JewelList list, GameObject* obj, GameObject* ob
 }
 
 void GameController::DestroyJewel(JewelList list) {
-  if (SoundController::Sound) SoundController::Sound->JewelCrash();
+  if (SoundController::Sound) SoundController::Sound->JewelCrash(EffectSpawner::effect ? EffectSpawner::effect->ComboCount : 1);
   if (EffectSpawner::effect) EffectSpawner::effect->glass();
   for (auto& j : list)
     if (j) j->Destroy();
 }
 
 void GameController::ReGroup(JewelList list, int type, int power, Vector2 pos) {
-  if (SoundController::Sound) SoundController::Sound->JewelCrash();
+  if (SoundController::Sound) SoundController::Sound->JewelCrash(EffectSpawner::effect ? EffectSpawner::effect->ComboCount : 1);
   if (EffectSpawner::effect) EffectSpawner::effect->glass();
   for (auto& j : list)
     if (j) j->StartCoroutine(j->_ReGroup(pos));

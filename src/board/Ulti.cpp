@@ -2,7 +2,7 @@
 
 #include "board/JewelObj.h"
 #include "board/JewelSpawner.h"
-#include "platform/anim/Animation.h"
+#include "platform/anim/MoveClip.h"
 #include "platform/engine/Time.h"
 #include "platform/render/HitArea.h"
 #include "platform/ui/RectTransform.h"
@@ -49,25 +49,6 @@ Routine Ulti::IEDrop(Ref<GameObject> obj, Vector2 NewPos, float speed) {
   if (onBoard()) collider->SetEnabled(true);
   jewel->isMove = false;
 }
-
-namespace {
-// The one-shot "Moveto" clip: x and y straight to the target, the player switching itself off
-// when it arrives.
-void PlayMoveClip(GameObject* obj, Vector3 from, Vector3 to, float duration, bool holdZ, float z) {
-  Animation* anim = obj->GetComponent<Animation>();
-  if (!anim) anim = obj->AddComponent<Animation>();
-  anim->playAutomatically = false;
-  anim->SetEnabled(true);
-  AnimationClip clip("Moveto");
-  clip.Curve("", AnimProperty::LocalPositionX, {{0.f, from.x}, {duration, to.x}});
-  clip.Curve("", AnimProperty::LocalPositionY, {{0.f, from.y}, {duration, to.y}});
-  if (holdZ) clip.Curve("", AnimProperty::LocalPositionZ, {{0.f, z}, {duration, z}});
-  // The player must reach the target before it goes off, so the switch is a step at the end.
-  clip.SetPlayerEnabled(duration, false);
-  anim->AddClip(std::move(clip));
-  anim->Play("Moveto");
-}
-}  // namespace
 
 void Ulti::MoveTo(GameObject* obj, Vector3 NewPos, float duration) {
   if (!obj) return;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/Ulti.h"
 #include "platform/anim/Animation.h"
+#include "platform/anim/MoveClip.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -284,7 +284,7 @@ void DataLoader::MoveMarker(Vector3 to) {
   CameraMovement* cam = CameraMovement::mcamera;
   if (!cam || !cam->StarPoint) return;
   GameObject* marker = cam->StarPoint.get();
-  Ulti::MoveTo(marker, Vector3(to.x, to.y, 0.f), STARMOVE_TIME, to.z - 0.3f);
+  if (marker) PlayMoveClip(marker, marker->transform.localPosition, Vector3(to.x, to.y, 0.f), STARMOVE_TIME, true, to.z - 0.3f);
   if (markerAnim_) StopCoroutine(markerAnim_);
   markerAnim_ = StartCoroutine(stopanimation());
 }

@@ -1,6 +1,5 @@
 #include "progress/PLayerInfo.h"
 
-#include "board/EffectSpawner.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -22,13 +21,7 @@ void PLayerInfo::Awake() {
 
 void PLayerInfo::Start() {
   Score = 0;
-  const int L = MapPlayer->Level();
-  if (EffectSpawner* fx = EffectSpawner::effect) {
-    fx->SetLevel(L);
-    fx->SetBest(MapPlayer->HightScore);
-    fx->SetScore(0);
-  }
-  if (textlv) textlv->text = std::to_string(L);
+  if (textlv) textlv->text = std::to_string(MapPlayer->Level());
 }
 
 void PLayerInfo::OnDestroy() {

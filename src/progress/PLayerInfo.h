@@ -34,7 +34,7 @@ class PLayerInfo : public Component {
 
   /// Registers the instance and copies the background number.
   void Awake() override;
-  /// Score 0, and the score labels get the level, the best and 0.
+  /// Score 0, and the level label gets the level.
   void Start() override;
   void OnDestroy() override;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "board/EffectSpawner.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipBatch.h"
 #include "platform/audio/Synth.h"
@@ -64,9 +63,11 @@ void SoundController::PlayClip(int index) {
 
 void SoundController::Click() { PlayClip(0); }
 
-void SoundController::JewelCrash() {
+void SoundController::JewelCrash() { PlayClip(1); }
+
+void SoundController::JewelCrash(int comboCount) {
   // The break chime climbs with the combo, so a chain is heard as well as seen.
-  int step = EffectSpawner::effect ? EffectSpawner::effect->ComboCount - 1 : 0;
+  int step = comboCount - 1;
   if (audiosource && step > 0 && !ComboClips.empty()) {
     audiosource->PlayOneShot(ComboClips[std::min<size_t>(step, ComboClips.size() - 1)]);
     return;

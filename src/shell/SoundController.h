@@ -24,7 +24,10 @@ class SoundController : public SingletonComponent<SoundController> {
   void SoundON();
   void SoundOFF();
   void Click();
+  /// The plain break chime.
   void JewelCrash();
+  /// The break chime raised one step per combo match beyond the first.
+  void JewelCrash(int comboCount);
   void LockCrash();
   void IceCrash();
   void Win();

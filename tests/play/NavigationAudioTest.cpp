@@ -156,13 +156,11 @@ TEST_F(Navigation, EveryEffectOperationPlaysItsClipOnce) {
 }
 
 TEST_F(Navigation, TheBreakChimeClimbsWithTheCombo) {
-  auto* fx = GameObject::Create("FX")->AddComponent<EffectSpawner>();
   struct Case { int combo; const char* clip; };
   for (Case c : {Case{0, "jewel_break"}, Case{1, "jewel_break"}, Case{2, "jewel_break_1"}, Case{4, "jewel_break_3"},
                  Case{40, "jewel_break_10"}}) {
-    fx->ComboCount = c.combo;
     AudioDevice::ClearRecordedCalls();
-    SoundController::Sound->JewelCrash();
+    SoundController::Sound->JewelCrash(c.combo);
     EXPECT_EQ(AudioDevice::RecordedCalls(), std::vector<std::string>{std::string("oneshot ") + c.clip}) << c.combo;
   }
 }

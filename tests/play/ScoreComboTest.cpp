@@ -11,8 +11,10 @@
 #include "platform/ui/Text.h"
 #include "play/Timer.h"
 #include "play/TimerUpdate.h"
+#include "platform/audio/AudioDevice.h"
 #include "progress/PLayerInfo.h"
 #include "services/Analytics.h"
+#include "shell/SoundController.h"
 
 namespace {
 
@@ -56,6 +58,26 @@ TEST_F(ScoreCombo, MatchesWithinTwoSecondsClimbAndAQuietSpellResets) {
   Run(2.1f);                       // more than 2 s without a destroyed jewel
   EXPECT_EQ(Match(kOneLine), 30);
   EXPECT_EQ(EffectSpawner::effect->Score->text, std::to_string(Score()));
+}
+
+TEST_F(ScoreCombo, TheBreakChimeOfEachMatchClimbsWithTheCombo) {
+  if (!SoundController::Sound) GameObject::Create("SoundController")->AddComponent<SoundController>();
+  Open(FullMap());
+  PlaceOverFiller(kOneLine);
+  auto chimes = [] {
+    std::vector<std::string> out;
+    for (const std::string& call : AudioDevice::RecordedCalls())
+      if (call.rfind("oneshot jewel_break", 0) == 0) out.push_back(call.substr(8, call.find(' ', 8) - 8));
+    AudioDevice::ClearRecordedCalls();
+    return out;
+  };
+  AudioDevice::ClearRecordedCalls();
+  // The chime reads the combo count as the break starts, a step behind the score: it climbs
+  // from the fourth match of a combo on.
+  for (const char* want : {"jewel_break", "jewel_break", "jewel_break", "jewel_break_1", "jewel_break_2"}) {
+    Match(kOneLine);
+    EXPECT_EQ(chimes(), std::vector<std::string>{want});
+  }
 }
 
 TEST_F(ScoreCombo, TwoLinesOfOneSwapBothScoreTen) {
