@@ -1,6 +1,6 @@
 #include "app/Scenes.h"
 
-#include "platform/showcase/Showcase.h"
+#include "app/Showcase.h"
 #include "scenes/GameScenes.h"
 
 void RegisterScenes() {

@@ -20,8 +20,6 @@
 
 namespace {
 
-bool Playing() { return GameController::action && GameController::action->GameState == Timer::PLAYING; }
-
 int CurrentScore() { return PLayerInfo::Info ? PLayerInfo::Info->Score : 0; }
 
 // World position of a UI element (the corner Ulti gives), or of a plain object.
@@ -69,14 +67,14 @@ GameObject* EffectSpawner::Spawn(int index, GameObject* under) {
 void EffectSpawner::ScoreInc(Vector3 pos) {
   const int s = 10 * ComboCount + 10;
   if (PLayerInfo::MODE == PLayerInfo::MODE_LEVEL) {
-    if (Playing() && PLayerInfo::Info) PLayerInfo::Info->Score += s;
+    if (GameController::Playing() && PLayerInfo::Info) PLayerInfo::Info->Score += s;
     BonusEffect();
     MiniStar(pos);
   } else {
     const int target = PLayerInfo::MapPlayer->Level() * Timer::ClassicBaseScore;
     if (CurrentScore() < target) {
       if (Timer::timer) Timer::timer->ScoreBarProcess(s);
-    } else if (Playing()) {
+    } else if (GameController::Playing()) {
       if (Timer::timer) Timer::timer->ClassicLvUp();
     }
   }

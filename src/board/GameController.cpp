@@ -239,7 +239,7 @@ void GameController::ListProcess(JewelList list, GameObject* obj, GameObject* ob
     if (fx) fx->ComBoInc();
     dropjewel();
   } else if (n >= 5) {
-    ReGroup(list, 8, MAGIC, pos);
+    ReGroup(list, Jewel::TYPE_MAGIC, MAGIC, pos);
     if (fx) fx->ComBoInc();
     DestroyRandom();
     DestroyRandom();

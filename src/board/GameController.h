@@ -26,6 +26,8 @@ class GameController : public Component {
   enum GameStates { PLAYING = 0, PAUSE = 1, WIN = 2, LOST = 3 };
   /// One of GameStates.
   int GameState = PLAYING;
+  /// A level is on and in the playing state.
+  static bool Playing() { return action && action->GameState == PLAYING; }
   /// Layered cells still to clear.
   int CellNotEmpty = 0;
   GameObject* Selector = nullptr;

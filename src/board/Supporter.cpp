@@ -10,10 +10,6 @@
 #include "platform/ui/Text.h"
 #include "services/GameConfigAds.h"
 
-namespace {
-bool Playing() { return GameController::action && GameController::action->GameState == GameController::PLAYING; }
-}  // namespace
-
 void Supporter::Awake() {
   sp = this;
   updateHintText();
@@ -24,9 +20,9 @@ void Supporter::OnDestroy() {
 }
 
 void Supporter::Update() {
-  if (SP_DELAY > 0.f && Playing() && !isNomove) {
+  if (SP_DELAY > 0.f && GameController::Playing() && !isNomove) {
     SP_DELAY -= Time::deltaTime;
-  } else if (!isNomove && Playing()) {
+  } else if (!isNomove && GameController::Playing()) {
     SP_DELAY = 5.0f;
     isNoMoreMove();
   }

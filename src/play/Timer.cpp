@@ -31,9 +31,6 @@ int& Score() {
   return PLayerInfo::Info ? PLayerInfo::Info->Score : none;
 }
 
-void ClickSound() {
-  if (SoundController::Sound) SoundController::Sound->Click();
-}
 
 bool Shown(const Ref<GameObject>& obj) { return obj && obj->activeSelf(); }
 
@@ -229,7 +226,7 @@ Routine Timer::DisableAll() {
 // ---- Pause and navigation -----------------------------------------------------------------
 
 void Timer::Pause() {
-  ClickSound();
+  SoundController::PlayClick();
   if (State() != PLAYING) return;
   SetState(PAUSE);
   Show(NoSelect, true);
@@ -238,7 +235,7 @@ void Timer::Pause() {
 }
 
 void Timer::Resume() {
-  ClickSound();
+  SoundController::PlayClick();
   if (State() != PAUSE) return;
   SetState(PLAYING);
   Time::timeScale = 1.f;

@@ -1,5 +1,6 @@
 #include "progress/PLayerInfo.h"
 
+#include "platform/store/Settings.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -26,4 +27,12 @@ void PLayerInfo::Start() {
 
 void PLayerInfo::OnDestroy() {
   if (Info == this) Info = nullptr;
+}
+
+std::shared_ptr<Player> PLayerInfo::ClassicRecord(int level) {
+  auto rec = std::make_shared<Player>();
+  rec->Level(level);
+  rec->Name = std::to_string(level);
+  rec->HightScore = Settings::GetInt(KEY_CLASSIC_HISCORE, 0);
+  return rec;
 }

@@ -32,6 +32,9 @@ class PLayerInfo : public Component {
   /// Text showing the level number.
   Ref<Text> textlv;
 
+  /// A fresh record for classic level `level`: its number as the name, the best classic score.
+  static std::shared_ptr<Player> ClassicRecord(int level);
+
   /// Registers the instance and copies the background number.
   void Awake() override;
   /// Score 0, and the level label gets the level.

@@ -36,11 +36,7 @@ void PreparePlay(int level, bool classic) {
   level = std::clamp(level, 1, GameConfigAds::LEVEL_MAX);
   if (classic) {
     PLayerInfo::MODE = PLayerInfo::MODE_CLASSIC;
-    auto rec = std::make_shared<Player>();
-    rec->Level(level);
-    rec->Name = std::to_string(level);
-    rec->HightScore = Settings::GetInt(PLayerInfo::KEY_CLASSIC_HISCORE, 0);
-    PLayerInfo::MapPlayer = rec;
+    PLayerInfo::MapPlayer = PLayerInfo::ClassicRecord(level);
     return;
   }
   if (DataLoader::MyData.size() < static_cast<size_t>(GameConfigAds::LEVEL_MAX)) DataLoader::LoadLevelList();

@@ -7,12 +7,6 @@
 #include "services/GameServiceManager.h"
 #include "shell/SoundController.h"
 
-namespace {
-void Click() {
-  if (SoundController::Sound) SoundController::Sound->Click();
-}
-}  // namespace
-
 void SettingMapController::Start() {
   // A message that came in the frame the panel opened stays its time.
   if (ObjNotif && !showing_) ObjNotif->SetActive(false);
@@ -61,36 +55,36 @@ Routine SettingMapController::HideNotifStatus() {
 }
 
 void SettingMapController::OnClickBtn_Close() {
-  Click();
+  SoundController::PlayClick();
   gameObject->SetActive(false);
 }
 
 void SettingMapController::OnClickBtn_ShowLearderboard() {
-  Click();
+  SoundController::PlayClick();
   GameServiceManager::callShowLeaderboard_Level();
 }
 
 void SettingMapController::OnClickBtn_ShowAchievement() {
-  Click();
+  SoundController::PlayClick();
   GameServiceManager::callShowAchievement();
 }
 
 void SettingMapController::OnClickBtn_SignOut() {
-  Click();
+  SoundController::PlayClick();
   GameServiceManager::callSignOut();
 }
 
 void SettingMapController::OnClickBtn_SignIn() {
-  Click();
+  SoundController::PlayClick();
   if (!GameServiceManager::IsLoggedIn()) GameServiceManager::Login();
 }
 
 void SettingMapController::OnCallSave() {
-  Click();
+  SoundController::PlayClick();
   if (GameServiceManager::Instance) GameServiceManager::Instance->SaveToCloud("Autosaved");
 }
 
 void SettingMapController::OnCallLoad() {
-  Click();
+  SoundController::PlayClick();
   if (GameServiceManager::Instance) GameServiceManager::Instance->LoadFromCloud();
 }

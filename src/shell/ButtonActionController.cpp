@@ -11,26 +11,16 @@
 #include "progress/Worlds.h"
 #include "shell/SoundController.h"
 
-namespace {
-void ClickSound() {
-  if (SoundController::Sound) SoundController::Sound->Click();
-}
-}  // namespace
-
 void ButtonActionController::ClassicScene(int level) {
-  ClickSound();
+  SoundController::PlayClick();
   Time::timeScale = 1.f;
   PLayerInfo::MODE = PLayerInfo::MODE_CLASSIC;
-  auto rec = std::make_shared<Player>();
-  rec->Level(level);
-  rec->Name = std::to_string(level);
-  rec->HightScore = Settings::GetInt(PLayerInfo::KEY_CLASSIC_HISCORE, 0);
-  PLayerInfo::MapPlayer = rec;
+  PLayerInfo::MapPlayer = PLayerInfo::ClassicRecord(level);
   SceneManager::LoadScene("PlayScene");
 }
 
 void ButtonActionController::ArcadeScene(std::shared_ptr<Player> player) {
-  ClickSound();
+  SoundController::PlayClick();
   Time::timeScale = 1.f;
   PLayerInfo::MapPlayer = std::move(player);
   PLayerInfo::MODE = PLayerInfo::MODE_LEVEL;
@@ -43,7 +33,7 @@ Routine ButtonActionController::GotoScreen(std::string screen) {
 }
 
 void ButtonActionController::SelectMap(int mode) {
-  ClickSound();
+  SoundController::PlayClick();
   if (mode == 1) {
     std::string scene = Settings::GetString("CUR_MAP_SCENE", "MapScene");
     // Only a world map may come from the store; anything else opens world 1.
@@ -58,7 +48,7 @@ void ButtonActionController::SelectMap(int mode) {
 }
 
 void ButtonActionController::HomeScene() {
-  ClickSound();
+  SoundController::PlayClick();
   Time::timeScale = 1.f;
   SceneManager::LoadScene("HomeScene");
 }

@@ -8,36 +8,30 @@
 #include "services/GameServiceManager.h"
 #include "shell/SoundController.h"
 
-namespace {
-void ClickSound() {
-  if (SoundController::Sound) SoundController::Sound->Click();
-}
-}  // namespace
-
 void DuvUzadBtnInfoScene::OnClickOpenInfo_HomeScene() {
-  ClickSound();
+  SoundController::PlayClick();
   SceneManager::LoadScene("InfoScene");
 }
 
 void DuvUzadBtnInfoScene::OnClickButtonBack_InfoScene() {
-  ClickSound();
+  SoundController::PlayClick();
   SceneManager::LoadScene("HomeScene");
 }
 
 void DuvUzadBtnInfoScene::ShowLeaderBoard_Level() {
-  ClickSound();
+  SoundController::PlayClick();
   GameServiceManager::callShowLeaderboard_Level();
 }
 
 void DuvUzadBtnInfoScene::OnClickButton_OpenHelp(GameObject* obj) {
-  ClickSound();
+  SoundController::PlayClick();
   if (obj) obj->SetActive(true);
   Time::timeScale = 0.f;
 }
 
 void DuvUzadBtnInfoScene::OnClickButton_CloseHelp(GameObject* obj) {
   Time::timeScale = 1.f;
-  ClickSound();
+  SoundController::PlayClick();
   if (Transform* p = transform->parent())
     if (auto* tw = p->gameObject->GetComponent<Tween>()) tw->PlayBackward();
   StartCoroutine(HideLater(Ref<GameObject>(obj)));
@@ -53,7 +47,7 @@ void DuvUzadBtnInfoScene::OnClickBtn_ActiveObj(GameObject* obj) {
 }
 
 void DuvUzadBtnInfoScene::OnClickRate() {
-  ClickSound();
+  SoundController::PlayClick();
   const std::string id = GameConfigSetting::instance ? GameConfigSetting::instance->strPackageID_AND : "com.lustrane.jewels";
   Device::OpenURL("market://details?id=" + id);
 }

@@ -24,6 +24,10 @@ class SoundController : public SingletonComponent<SoundController> {
   void SoundON();
   void SoundOFF();
   void Click();
+  /// The click of the live player, when there is one.
+  static void PlayClick() {
+    if (Sound) Sound->Click();
+  }
   /// The plain break chime.
   void JewelCrash();
   /// The break chime raised one step per combo match beyond the first.

@@ -152,6 +152,28 @@ TEST_F(SwapTest, FiveInALineMakeAMagicJewelAtTheReceivingPlace) {
   for (int x : {0, 1, 3, 4}) EXPECT_EQ(At(x, 4), nullptr) << x;
 }
 
+TEST_F(SwapTest, TheRandomClearTakesOneIceAfterAFourAndTwoAfterAFive) {
+  struct Case {
+    int run;
+    bool classic;
+    int icesLeft;  // of three far from the run
+  };
+  for (Case c : {Case{4, false, 2}, Case{5, false, 1}, Case{5, true, 3}}) {
+    SCOPED_TRACE("run of " + std::to_string(c.run) + (c.classic ? " classic" : " level"));
+    Open(With(With(With(FullMap(), 6, 8, 15), 5, 8, 15), 6, 7, 15), 2, c.classic);
+    if (c.run == 4)
+      PlaceOverFiller({{0, 4, "0"}, {1, 4, "0"}, {2, 4, "0"}, {3, 5, "0"}});
+    else
+      PlaceOverFiller({{0, 4, "0"}, {1, 4, "0"}, {3, 4, "0"}, {4, 4, "0"}, {2, 5, "0"}});
+    Swipe(c.run == 4 ? 3 : 2, 5, 0, -1);
+    Run(0.6f);
+    int ices = 0;
+    for (auto [x, y] : {std::pair{6, 8}, {5, 8}, {6, 7}})
+      ices += GribManager::cell->GribCellObj[x][y]->cell.CellEffect == Cell::EFFECT_ICE;
+    EXPECT_EQ(ices, c.icesLeft);
+  }
+}
+
 TEST_F(SwapTest, MagicWithAColourClearsThatColourEverywhereWithoutARun) {
   // A jewel of the colour under ice goes too: the colour clear does not look at effects.
   Open(With(FullMap(), 5, 1, 15));

@@ -1,4 +1,4 @@
-#include "platform/showcase/Showcase.h"
+#include "app/Showcase.h"
 
 #include <cmath>
 #include <map>
