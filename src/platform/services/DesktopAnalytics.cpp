@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,11 @@ std::string Utc() {
 
 DesktopAnalytics::DesktopAnalytics(const std::filesystem::path& dataFolder, std::string uploadUrl)
     : log_(dataFolder / "analytics" / "events.jsonl"), uploadUrl_(std::move(uploadUrl)) {
+  // A run's id: time and address mixed, so ids of different runs never meet.
+  const auto t = std::chrono::system_clock::now().time_since_epoch().count();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(t) ^ reinterpret_cast<uintptr_t>(this));
+  runId_ = buf;
   clock = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   if (!uploadUrl_.empty()) {
     if (uploadUrl_.rfind("https://", 0) != 0) {
@@ -51,47 +57,45 @@ DesktopAnalytics::DesktopAnalytics(const std::filesystem::path& dataFolder, std:
 
 DesktopAnalytics::~DesktopAnalytics() = default;
 
-void DesktopAnalytics::Record(std::string kind, std::string body) {
-  (void)kind;
+void DesktopAnalytics::Record(const std::string& body) {
   if (!log_.Append(body)) Log::Warn("analytics: could not write " + log_.File(0).string());
   if (queue_ && queue_->ok()) queue_->Push(body);
 }
 
-namespace {
-json Base(int64_t seq, const char* service, const char* kind) {
-  return json{{"seq", seq}, {"time", Utc()}, {"service", service}, {"kind", kind}};
+json DesktopAnalytics::Base(const char* service, const char* kind, const std::string& name) {
+  ++seq_;
+  // The id is made once and kept across retries, so the server stores a batch sent twice once.
+  return json{{"id", runId_ + "-" + std::to_string(seq_)}, {"seq", seq_}, {"time", Utc()},
+              {"service", service}, {"kind", kind}, {"name", name.substr(0, 200)}};
 }
-}  // namespace
 
 void DesktopAnalytics::LogEvent(const std::string& name, const EventParams& params) {
-  json j = Base(++seq_, "events", "event");
-  j["name"] = name;
+  json j = Base("events", "event", name);
   json p = json::array();
   for (const auto& [k, v] : params) p.push_back(json::array({k, v}));  // pairs keep their order
   j["params"] = p;
-  Record("event", j.dump(-1, ' ', false, json::error_handler_t::replace));
+  Record(j.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 void DesktopAnalytics::SetUserProperty(const std::string& name, const std::string& value) {
-  json j = Base(++seq_, "events", "property");
-  j["name"] = name;
+  json j = Base("events", "property", name);
   j["value"] = value;
-  Record("property", j.dump(-1, ' ', false, json::error_handler_t::replace));
+  Record(j.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-void DesktopAnalytics::Initialize() { Record("init", Base(++seq_, "progression", "init").dump()); }
+void DesktopAnalytics::Initialize() { Record(Base("progression", "init", "init").dump()); }
 
 void DesktopAnalytics::Progression(ProgressionStatus status, const std::string& progression) {
-  json j = Base(++seq_, "progression", "progression");
+  json j = Base("progression", "progression", std::string("progression_") + ProgressionStatusName(status));
   j["status"] = ProgressionStatusName(status);
   j["progression"] = progression;
-  Record("progression", j.dump(-1, ' ', false, json::error_handler_t::replace));
+  Record(j.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 void DesktopAnalytics::Design(const std::string& event) {
-  json j = Base(++seq_, "progression", "design");
+  json j = Base("progression", "design", "design");
   j["event"] = event;
-  Record("design", j.dump(-1, ' ', false, json::error_handler_t::replace));
+  Record(j.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 void DesktopAnalytics::Pump() {

@@ -2,10 +2,14 @@
 // Both analytics services on the desktop. Every event is appended as one JSON line to
 // analytics/events.jsonl in the data folder (size-capped, rotated). When an upload address is
 // set, events also wait in an SQLite queue (analytics/queue.db) and go out in batches as a
-// POST of {"events":[line, …]}, retried with a growing pause after a failure.
+// POST of {"events":[line, …]}, retried with a growing pause after a failure. Each line is an
+// object with "id" (unique, kept across retries), "seq", "time", "service" ("events" or
+// "progression"), "kind" (event, property, init, progression, design) and "name", plus
+// "params" ([[name, value], …] in order), "value", "status" and "progression", or "event".
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/services/AnalyticsQueue.h"
@@ -39,7 +43,9 @@ class DesktopAnalytics : public IEventAnalytics, public IProgressionAnalytics {
   double nextAttempt() const { return next_; }
 
  private:
-  void Record(std::string kind, std::string json);
+  void Record(const std::string& json);
+  nlohmann::json Base(const char* service, const char* kind, const std::string& name);
+  std::string runId_;
   JsonLinesLog log_;
   std::unique_ptr<AnalyticsQueue> queue_;
   std::string uploadUrl_;
