@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DesktopServices.h"
+#include "app/WebServices.h"
 #include "app/Scenes.h"
 #include "progress/CameraMovement.h"
 #include "scenes/GameScenes.h"
@@ -56,7 +57,14 @@ const char* kUsage =
     "  --map-entry HOW        how a world map is entered: home, play-next, switch-next or\n"
     "                         switch-per (default home)\n"
     "  --open-screen NAME     open a games service screen at start: sign-in, achievements,\n"
-    "                         leaderboard, save, load, map-panel or map-save (map scenes)\n";
+    "                         leaderboard, save, load, map-panel or map-save (map scenes)
+"
+    "  --services-url URL     the maker's server (https), kept as a setting; \"\" forgets it
+"
+    "  --ca-file FILE         trust this CA bundle for the server, kept as a setting
+"
+    "  --analytics on|off     analytics on or off, kept as a setting
+";
 
 struct Args {
   SdlApp::Options app;
@@ -71,6 +79,7 @@ struct Args {
   std::vector<std::pair<std::string, std::string>> sets;
   int mapEntry = MOVE_FROM_HOME;
   std::string openScreen;
+  std::vector<std::pair<std::string, std::string>> settings;  // web settings to store
 };
 
 // Opens one of the games service's screens (signing in first when no name is needed); with
@@ -233,6 +242,23 @@ int Parse(int argc, char** argv, Args& a) {
         std::fprintf(stderr, "lustrane: --open-screen wants sign-in, achievements, leaderboard, save, load, map-panel or map-save\n");
         return 2;
       }
+    } else if (opt == "--services-url") {
+      if (!value(val)) return 2;
+      if (!val.empty() && val.rfind("https://", 0) != 0) {
+        std::fprintf(stderr, "lustrane: --services-url wants an https address\n");
+        return 2;
+      }
+      a.settings.emplace_back("services_url", std::string(val));
+    } else if (opt == "--ca-file") {
+      if (!value(val)) return 2;
+      a.settings.emplace_back("ca_file", std::string(val));
+    } else if (opt == "--analytics") {
+      if (!value(val)) return 2;
+      if (val != "on" && val != "off") {
+        std::fprintf(stderr, "lustrane: --analytics wants on or off\n");
+        return 2;
+      }
+      a.settings.emplace_back("analytics", std::string(val));
     } else {
       std::fprintf(stderr, "lustrane: unknown option %.*s\n%s", static_cast<int>(opt.size()), opt.data(), kUsage);
       return 2;
@@ -260,6 +286,7 @@ int main(int argc, char** argv) {
   if (args.servicesUrl) Settings::SetString("services_url", *args.servicesUrl);
   if (args.gamesService) Settings::SetString("GamesService", *args.gamesService);
   if (!dataDir.empty()) InstallDesktopGamesService(args.savesDir);
+  for (const auto& [key, value] : args.settings) Settings::SetString(key, value);
   const uint64_t seed = args.haveSeed ? args.seed : std::random_device{}();
   Random::InitState(seed);
 
@@ -276,6 +303,7 @@ int main(int argc, char** argv) {
     Settings::Close();
     return 1;
   }
+  ProvideWebServices();
   // Screenshots and bots leave no reminders behind.
   if (args.app.screenshot.empty() && args.bot.empty()) {
     if (!dataDir.empty()) InstallDesktopNotifications();  // reminders are files in the data folder

@@ -11,7 +11,8 @@ class GameConfigSetting : public SingletonComponent<GameConfigSetting> {
   inline static GameConfigSetting*& instance = live;
   /// App name and version texts (settings of the game).
   std::string strAppName = "Lustrane";
-  std::string strAppVersion_AND = "1.0";
+  /// Version name - version code ("1.2.3 - 45"; checked when the build is configured).
+  std::string strAppVersion_AND = LUSTRANE_APP_VERSION_TEXT;
   std::string strPackageID_AND = "com.lustrane.jewels";
   /// Rate-prompt settings (remote values replace them once fetched).
   bool bMapScene_Show_MenuRate = true;

@@ -14,6 +14,10 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/MapScene.h"
 #include "scenes/PlayScene.h"
+#include "platform/engine/ServiceRegistry.h"
+#include "platform/services/HouseAds.h"
+#include "scenes/HouseAdsView.h"
+#include "services/ControllerServer.h"
 #include "services/GameConfigAds.h"
 #include "services/LanguageHelp.h"
 #include "shell/ButtonActionController.h"
@@ -25,7 +29,10 @@ void AddPersistentControllers() {
   if (!GameConfigSetting::instance) GameObject::Create("GameConfigSetting")->AddComponent<GameConfigSetting>();
   // After the configuration, whose rate texts it reads in the device language.
   if (!LanguageHelp::Instance) GameObject::Create("LanguageHelp")->AddComponent<LanguageHelp>();
+  // The app list first: the house ads load from its pools when GameConfigAds starts.
+  if (!ControllerServer::Instance) GameObject::Create("ControllerServer")->AddComponent<ControllerServer>();
   if (!GameConfigAds::m_instance) GameObject::Create("GameConfigAds")->AddComponent<GameConfigAds>();
+  if (auto house = std::dynamic_pointer_cast<HouseAds>(ServiceRegistry::Share<IAdsService>())) HouseAdsView::Create(house);
   if (!SoundController::Sound) GameObject::Create("SoundController")->AddComponent<SoundController>();
   if (!MusicController::Music) GameObject::Create("MusicController")->AddComponent<MusicController>();
   if (!ButtonActionController::Click) GameObject::Create("ButtonActionController")->AddComponent<ButtonActionController>();

@@ -1,5 +1,6 @@
 #include "scenes/HomeScene.h"
 
+#include "platform/device/Device.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/store/Settings.h"
@@ -8,7 +9,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameScenes.h"
+#include "scenes/PromoPanels.h"
 #include "scenes/UiKit.h"
+#include "services/AdsGameController.h"
+#include "services/MoreGameController.h"
 #include "services/LanguageHelp.h"
 #include "shell/ButtonActionController.h"
 #include "shell/DuvUzadBtnInfoScene.h"
@@ -89,5 +93,20 @@ void BuildHomeScene() {
       SoundController::Sound->Click();
     }
   });
+  // The maker's other apps: the exit panel behind the power button, the more-games list,
+  // and the update button when a newer version is announced.
+  GameObject* top = Rect(canvas, "TopRow", {0.5f, 1.f}, {0.f, -56.f}, {440.f, 90.f});
+  MakeButton(top, "Power", "ui_button_round_red", {-180.f, 0.f}, {72.f, 72.f}, "icon_power", "", [] {
+    AdsGameController* ag = AdsGameController::Instance;
+    if (ag) ag->OpenAdsGame();
+    // Nothing to promote: the button still quits.
+    if (!ag || !ag->objAdsGameComponent || !ag->objAdsGameComponent->activeSelf()) Device::Quit();
+  });
+  MakeButton(top, "MoreGames", "ui_button_round_violet", {180.f, 0.f}, {72.f, 72.f}, "icon_more", "", [] {
+    if (MoreGameController::Instance) MoreGameController::Instance->OpenMoreGame();
+  });
+  AddUpdateGame(canvas, {240.f, -56.f});
+  AddMoreGamePanel(canvas);
+  AddAdsGamePanel(canvas);
   GameObject::Create("Home")->AddComponent<Home>();
 }

@@ -8,7 +8,9 @@
 #include "platform/ui/Text.h"
 #include "progress/GameConfigSetting.h"
 #include "scenes/GameScenes.h"
+#include "scenes/PromoPanels.h"
 #include "scenes/UiKit.h"
+#include "services/AdsGameController.h"
 #include "shell/DuvUzadBtnInfoScene.h"
 
 using namespace UiKit;
@@ -93,6 +95,11 @@ void BuildInfoScene() {
   MakeButton(bottom, "Leaderboard", "ui_button_round_gold", {60.f, 0.f}, {84.f, 84.f}, "icon_leaderboard", "", [h] {
     if (h) h->ShowLeaderBoard_Level();
   });
+  // The maker's other apps: the exit panel, as from the home screen's power button.
+  MakeButton(bottom, "AdsGame", "ui_button_round_gold", {170.f, 0.f}, {72.f, 72.f}, "icon_more", "", [] {
+    if (AdsGameController::Instance) AdsGameController::Instance->OpenAdsGame();
+  });
+  AddAdsGamePanel(canvas);
   // Laid out after the panels it must not cover.
   help->transform.SetAsLastSibling();
   auto* keys = GameObject::Create("BackKey")->AddComponent<InfoBackKey>();

@@ -28,6 +28,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/MusicCue.h"
 #include "scenes/PanelTween.h"
+#include "scenes/PromoPanels.h"
 #include "scenes/UiKit.h"
 #include "services/GameConfigAds.h"
 #include "shell/ButtonActionController.h"
@@ -233,6 +234,7 @@ void BuildWin(GameObject* canvas, Timer* timer) {
              [] { if (T()) T()->Restart(); });
   MakeButton(panel, "Next", "ui_button_round_green", {120.f, -200.f}, {96.f, 96.f}, "icon_next", "",
              [] { if (T()) T()->Next(); });
+  AddAdsNativePanel(panel, {0.f, -352.f});
   Finish(screen, timer->WinUI);
 }
 
@@ -252,6 +254,7 @@ void BuildLose(GameObject* canvas, Timer* timer) {
              [] { if (T()) T()->Home(); });
   MakeButton(panel, "Restart", "ui_button_round_gold", {70.f, -160.f}, {88.f, 88.f}, "icon_retry", "",
              [] { if (T()) T()->Restart(); });
+  AddAdsNativePanel(panel, {0.f, -308.f});
   Finish(screen, timer->LoseUI);
 }
 

@@ -29,7 +29,7 @@ void Record(std::string line) {
 }
 
 std::string Version() {
-  return GameConfigSetting::instance ? GameConfigSetting::instance->strAppVersion_AND : "1.0";
+  return GameConfigSetting::instance ? GameConfigSetting::instance->strAppVersion_AND : LUSTRANE_APP_VERSION_TEXT;
 }
 
 IAdsService* Ads() { return ServiceRegistry::Get<IAdsService>(); }

@@ -222,7 +222,7 @@ TEST_F(ResultScreen, LastLevelUnlocksNothing) {
 TEST_F(ResultScreen, WinEventsInOrderAndThePassFilter) {
   NewPlay(7, 61000);
   Show<WinUI>();
-  std::vector<std::string> want = {"event AND_LevelComplete_WIN Version=1.0 Complete_Level=Win_level_7 Devices_Model=",
+  std::vector<std::string> want = {"event AND_LevelComplete_WIN Version=1.0 - 1 Complete_Level=Win_level_7 Devices_Model=",
                                    "progression complete Level 7", "event kav_level_7_pass"};
   const auto& got = Analytics::Recorded();
   ASSERT_EQ(got.size(), 3u);
@@ -286,7 +286,7 @@ TEST_F(ResultScreen, LevelLossNeverChangesTheBestNorTheProgress) {
   EXPECT_EQ(Settings::GetString("DATA"), before);
   const auto& got = Analytics::Recorded();
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].rfind("event AND_LevelComplete_LOSE Version=1.0 Complete_Level=Lose_level_9 ", 0), 0u) << got[0];
+  EXPECT_EQ(got[0].rfind("event AND_LevelComplete_LOSE Version=1.0 - 1 Complete_Level=Lose_level_9 ", 0), 0u) << got[0];
   EXPECT_EQ(got[1], "progression fail Level 9");
 }
 

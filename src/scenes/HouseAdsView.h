@@ -1,0 +1,29 @@
+#pragma once
+// The look of the desktop's house ads: a banner strip along the bottom of the screen and a
+// full-screen card (picture, name, install and close buttons, the rewarded countdown), on a
+// canvas of their own above every scene. Survives scene loads; one instance.
+#include <memory>
+
+#include "platform/engine/Component.h"
+
+class GameObject;
+class HouseAds;
+class Image;
+class Text;
+
+class HouseAdsView : public Component {
+ public:
+  inline static HouseAdsView* Instance = nullptr;
+
+  /// Builds the view for `ads` (once) and hands it the look.
+  static HouseAdsView* Create(const std::shared_ptr<HouseAds>& ads);
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  Ref<GameObject> banner, card, closeButton;
+  Ref<Image> bannerIcon, cardPicture;
+  Ref<Text> bannerName, cardName, countdown;
+  std::weak_ptr<HouseAds> ads;
+};
