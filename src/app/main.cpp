@@ -57,14 +57,10 @@ const char* kUsage =
     "  --map-entry HOW        how a world map is entered: home, play-next, switch-next or\n"
     "                         switch-per (default home)\n"
     "  --open-screen NAME     open a games service screen at start: sign-in, achievements,\n"
-    "                         leaderboard, save, load, map-panel or map-save (map scenes)
-"
-    "  --services-url URL     the maker's server (https), kept as a setting; \"\" forgets it
-"
-    "  --ca-file FILE         trust this CA bundle for the server, kept as a setting
-"
-    "  --analytics on|off     analytics on or off, kept as a setting
-";
+    "                         leaderboard, save, load, map-panel or map-save (map scenes)\n"
+    "  --services-url URL     the maker's server (https), kept as a setting; \"\" forgets it\n"
+    "  --ca-file FILE         trust this CA bundle for the server, kept as a setting\n"
+    "  --analytics on|off     analytics on or off, kept as a setting\n";
 
 struct Args {
   SdlApp::Options app;
