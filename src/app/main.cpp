@@ -58,7 +58,6 @@ const char* kUsage =
     "                         switch-per (default home)\n"
     "  --open-screen NAME     open a games service screen at start: sign-in, achievements,\n"
     "                         leaderboard, save, load, map-panel or map-save (map scenes)\n"
-    "  --services-url URL     the maker's server (https), kept as a setting; \"\" forgets it\n"
     "  --ca-file FILE         trust this CA bundle for the server, kept as a setting\n"
     "  --analytics on|off     analytics on or off, kept as a setting\n";
 
@@ -238,13 +237,6 @@ int Parse(int argc, char** argv, Args& a) {
         std::fprintf(stderr, "lustrane: --open-screen wants sign-in, achievements, leaderboard, save, load, map-panel or map-save\n");
         return 2;
       }
-    } else if (opt == "--services-url") {
-      if (!value(val)) return 2;
-      if (!val.empty() && val.rfind("https://", 0) != 0) {
-        std::fprintf(stderr, "lustrane: --services-url wants an https address\n");
-        return 2;
-      }
-      a.settings.emplace_back("services_url", std::string(val));
     } else if (opt == "--ca-file") {
       if (!value(val)) return 2;
       a.settings.emplace_back("ca_file", std::string(val));
