@@ -58,7 +58,9 @@ struct Mends {
 };
 
 // Keeps text under the first free KEY_UNREAD slot; when all are taken the oldest goes.
-void KeepUnread(const std::string& text) {
+void KeepUnread(const std::string& whole) {
+  // Twenty times the longest real progress; five copies of more could outgrow the store.
+  const std::string text = whole.substr(0, PlayerUtils::kKeptUnreadBytes);
   auto key = [](int n) { return PlayerUtils::KEY_UNREAD + std::to_string(n); };
   for (int n = 1; n <= PlayerUtils::kKeptUnread; ++n)
     if (Settings::HasKey(key(n)) && Settings::GetString(key(n)) == text) return;  // kept at an earlier start
@@ -69,6 +71,9 @@ void KeepUnread(const std::string& text) {
     slot = PlayerUtils::kKeptUnread;
   }
   Settings::SetString(key(slot), text);
+  if (text.size() < whole.size())
+    Log::Error("progress: only the first " + std::to_string(text.size()) + " of " + std::to_string(whole.size()) +
+               " bytes of the stored text are kept");
   Log::Error("progress: the stored text as it was is kept under " + key(slot));
 }
 

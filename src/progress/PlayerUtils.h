@@ -13,6 +13,7 @@ class PlayerUtils {
   /// A stored text that did not read whole is kept under KEY_UNREAD + "1" … "5" (1 oldest).
   inline static const std::string KEY_UNREAD = "DATA_UNREAD_";
   static constexpr int kKeptUnread = 5;
+  static constexpr size_t kKeptUnreadBytes = 1u << 20;
   /// The text being written.
   std::string data;
   /// The text being read, split at commas.

@@ -470,6 +470,23 @@ TEST_F(SettingsStoreTest, AFileSizeLimitIsAWriteFailureAndLeavesNoTempFile) {
   EXPECT_EQ(store.GetString("DATA"), "b,");
 }
 
+TEST_F(SettingsStoreTest, AStoreTooLargeToReadBackIsNeverWritten) {
+  WriteTwoGenerations(dir);
+  {
+    SettingsStore store(dir);
+    store.SetString("DATA", std::string(SettingsFile::kMaxFileSize, 'x'));
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(Logged("write-out failed"));
+    store.DeleteKey("DATA");  // back within bounds: the next write-out works
+    EXPECT_TRUE(store.Save());
+  }
+  EXPECT_TRUE(Temps(dir).empty());
+  SettingsStore store(dir);
+  EXPECT_EQ(store.GetInt("LASTLEVEL"), 11);
+  EXPECT_FALSE(store.HasKey("DATA"));
+  EXPECT_TRUE(BadContents(dir).empty());
+}
+
 TEST_F(SettingsStoreTest, MovedAsideFilesAreBoundedTheOldestGoingFirst) {
   WriteTwoGenerations(dir);
   for (int round = 1; round <= SettingsFile::kKeptBad + 3; ++round) {

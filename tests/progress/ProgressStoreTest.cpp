@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/store/Settings.h"
+#include "platform/store/SettingsFile.h"
 #include "progress/DataLoader.h"
 #include "progress/PlayerUtils.h"
 
@@ -230,6 +231,16 @@ TEST_F(ProgressStore, KeptTextsAreBoundedTheOldestGoingFirstAndNeverKeptTwice) {
   for (int slot = 1; slot <= PlayerUtils::kKeptUnread; ++slot)
     EXPECT_EQ(Settings::GetString(PlayerUtils::KEY_UNREAD + std::to_string(slot)), bad(slot + 2)) << slot;
   EXPECT_FALSE(Settings::HasKey(PlayerUtils::KEY_UNREAD + std::to_string(PlayerUtils::kKeptUnread + 1)));
+}
+
+TEST_F(ProgressStore, AnOverlongTextIsKeptCutSoFiveCopiesFitTheStore) {
+  const std::string huge = WonProgress() + std::string(3 * PlayerUtils::kKeptUnreadBytes, '7');
+  LoadFrom(huge);
+  const std::string kept = Settings::GetString(PlayerUtils::KEY_UNREAD + "1");
+  EXPECT_EQ(kept.size(), PlayerUtils::kKeptUnreadBytes);
+  EXPECT_EQ(kept, huge.substr(0, kept.size()));
+  EXPECT_TRUE(Logged("only the first"));
+  EXPECT_LT(PlayerUtils::kKeptUnread * PlayerUtils::kKeptUnreadBytes, SettingsFile::kMaxFileSize / 2);
 }
 
 TEST_F(ProgressStore, ReadsWholeAcceptsOnlyAWholeWellFormedList) {

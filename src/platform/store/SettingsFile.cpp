@@ -234,6 +234,9 @@ ReadResult Read(const fs::path& file, Values& out, std::string& error) {
 }
 
 bool WriteAtomically(const fs::path& file, const std::string& bytes, std::string& error, bool keepPrevious) {
+  // A file Read would refuse must not replace one it reads.
+  if (bytes.size() > kMaxFileSize)
+    return error = std::to_string(bytes.size()) + " bytes, more than the " + std::to_string(kMaxFileSize) + " a store may hold", false;
   fs::path previous = WithSuffix(file, kPreviousSuffix);
   fs::path temp;
   int fd = -1;

@@ -40,7 +40,7 @@ ReadResult Read(const std::filesystem::path& file, Values& out, std::string& err
 /// Fresh temp file, write, fsync, current file renamed to the previous generation (unless
 /// keepPrevious is false: the current file is unreadable junk that must not displace it), temp
 /// renamed over, fsync of the folder. At every instant one of the two names holds a whole file;
-/// a failed write leaves no temp file behind.
+/// a failed write leaves no temp file behind. Bytes over kMaxFileSize are refused.
 bool WriteAtomically(const std::filesystem::path& file, const std::string& bytes, std::string& error,
                      bool keepPrevious = true);
 
