@@ -129,6 +129,15 @@ Vector2 ClearSpot(const std::vector<Vector2>& pos, int w, Vector2 near, float dy
   return {near.x, near.y + dy};
 }
 
+// The path from a world's end button on to a switch button.
+void PathTo(GameObject* parent, const Template& piece, Vector2 a, Vector2 b) {
+  const Vector2 d = b - a;
+  GameObject* p = Instantiate(piece, &parent->transform);
+  p->transform.localPosition = {a.x + d.x * 0.5f, a.y + d.y * 0.5f, 0.f};
+  p->transform.localRotationZ = std::atan2(d.y, d.x) * 180.f / 3.14159265f;
+  p->transform.localScale = {std::sqrt(d.x * d.x + d.y * d.y), 1.f, 1.f};
+}
+
 GameObject* SwitchButton(int target, Vector2 at) {
   GameObject* b = GameObject::Create("BtnToWorld" + std::to_string(target));
   b->transform.localPosition = {at.x, at.y, 0.f};
@@ -230,20 +239,23 @@ void BuildWorldMap(int w) {
 
   GameObject* path = GameObject::Create("Path");
   GameObject* buttons = GameObject::Create("Buttons");
+  const Template piece = PathTemplate(look);
   if (w < Worlds::kCount) {
-    Vector2 last = pos[Worlds::LastLevel(w) - 1];
-    cm->objSwitchWorld = SwitchButton(w + 1, ClearSpot(pos, w, last, 1.5f));
+    Vector2 last = pos[Worlds::LastLevel(w) - 1], at = ClearSpot(pos, w, last, 1.5f);
+    cm->objSwitchWorld = SwitchButton(w + 1, at);
+    PathTo(path, piece, last, at);
   }
   if (w > 1) {
-    Vector2 first = pos[Worlds::FirstLevel(w) - 1];
-    SwitchButton(w - 1, ClearSpot(pos, w, first, 1.2f));
+    Vector2 first = pos[Worlds::FirstLevel(w) - 1], at = ClearSpot(pos, w, first, 1.2f);
+    SwitchButton(w - 1, at);
+    PathTo(path, piece, at, first);
   }
   cm->StarPoint = Marker();
 
   GameObject* dlObj = GameObject::Create("DataLoader");
   auto* dl = dlObj->AddComponent<DataLoader>();
   dl->map = ButtonTemplate(look);
-  dl->pathPiece = PathTemplate(look);
+  dl->pathPiece = piece;
   dl->mapParent = buttons;
   dl->pathParent = path;
 
