@@ -262,8 +262,10 @@ void GameConfigAds::RequestInterstitial() {
   });
   h.loadFailed = Guard(alive_, [this](const std::string& e) {
     Log::Error("interstitial ad failed to load an ad with error : " + e);
-    if (IAdsService* a = Ads(); a && loadingInterstitial_) a->Destroy(loadingInterstitial_);
+    // Destroying the ad destroys this very callback: it goes last.
+    const auto failed = loadingInterstitial_;
     loadingInterstitial_ = 0;
+    if (IAdsService* a = Ads(); a && failed) a->Destroy(failed);
   });
   h.closed = Guard(alive_, [this] {
     Log::Info("Interstitial ad full screen content closed.");
@@ -334,8 +336,10 @@ void GameConfigAds::RequestRewardedAd() {
   });
   h.loadFailed = Guard(alive_, [this](const std::string& e) {
     Log::Error("Rewarded ad failed to load an ad with error : " + e);
-    if (IAdsService* a = Ads(); a && loadingReward_) a->Destroy(loadingReward_);
+    // Destroying the ad destroys this very callback: it goes last.
+    const auto failed = loadingReward_;
     loadingReward_ = 0;
+    if (IAdsService* a = Ads(); a && failed) a->Destroy(failed);
   });
   h.opened = Guard(alive_, [this] {
     Log::Info("Rewarded ad full screen content opened.");
