@@ -150,10 +150,12 @@ TEST(ServerProcess, AProcessKilledWhileWritingLosesNoCommittedSave) {
                     if (r->status == 200) acknowledged++;
                 }
             });
-        while (acknowledged < 30) usleep(2000);
+        // Killed once some writes are through; bounded, in case none ever is.
+        for (int i = 0; i < 15000 && acknowledged < 30; ++i) usleep(2000);
         server.Kill();
         for (auto& w : writers) w.join();
     }
+    ASSERT_GE(acknowledged.load(), 30) << "no writes went through before the kill";
     ServerProcess after(db);
     auto c = after.Client();
     auto list = c.Get("/v1/saves", Auth(token));
