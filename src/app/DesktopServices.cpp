@@ -9,6 +9,7 @@
 #include "platform/engine/ServiceRegistry.h"
 #include "platform/res/Resources.h"
 #include "platform/engine/Log.h"
+#include "platform/net/NetSettings.h"
 #include "platform/services/DesktopNotifications.h"
 #include "platform/services/LocalGamesService.h"
 #include "platform/services/NetworkGamesService.h"
@@ -44,7 +45,7 @@ void InstallDesktopGamesService(const std::string& savesDir) {
   const std::string kind = Settings::GetString("GamesService", "local");
   if (kind == "network") {
     // The maker's server: services_url is its base address.
-    const std::string url = Settings::GetString("services_url", "");
+    const std::string url = NetSettings::ServicesUrl();
     if (url.rfind("https://", 0) == 0) {
       ServiceRegistry::Provide<games::GamesService>(std::make_shared<NetworkGamesService>(url, Paths::DataDir()));
       return;
