@@ -167,6 +167,7 @@ TEST(ServerProcess, AProcessKilledWhileWritingLosesNoCommittedSave) {
     for (const auto& s : saves) {
         auto got = c.Get("/v1/saves/" + s["name"].get<std::string>(), Auth(token));
         ASSERT_TRUE(got);
+        ASSERT_EQ(got->status, 200) << got->body;
         auto body = json::parse(got->body);
         std::string data = *Base64Decode(body["contents_b64"]);
         EXPECT_EQ(body["description"], "d" + Sha256Hex(data)) << s["name"];
