@@ -14,19 +14,6 @@
 
 using namespace UiKit;
 
-void HouseAdsView::Awake() {
-  if (Instance && Instance != this) {
-    Destroy(gameObject);
-    return;
-  }
-  Instance = this;
-  gameObject->DontDestroyOnLoad();
-}
-
-void HouseAdsView::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
 HouseAdsView* HouseAdsView::Create(const std::shared_ptr<HouseAds>& houseAds) {
   if (Instance) return Instance;
   GameObject* root = GameObject::Create("HouseAdsView");

@@ -4,23 +4,21 @@
 // canvas of their own above every scene. Survives scene loads; one instance.
 #include <memory>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 
 class GameObject;
 class HouseAds;
 class Image;
 class Text;
 
-class HouseAdsView : public Component {
+class HouseAdsView : public SingletonComponent<HouseAdsView> {
  public:
-  inline static HouseAdsView* Instance = nullptr;
+  inline static HouseAdsView*& Instance = live;
 
   /// Builds the view for `ads` (once) and hands it the look.
   static HouseAdsView* Create(const std::shared_ptr<HouseAds>& ads);
 
-  void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
   Ref<GameObject> banner, card, closeButton;
   Ref<Image> bannerIcon, cardPicture;

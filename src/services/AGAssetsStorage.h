@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 
 struct AGAppItemInfo {
   /// Wide picture sprite ("" until its download has finished).
@@ -12,14 +12,11 @@ struct AGAppItemInfo {
   std::string strName, strPack;
 };
 
-class AGAssetsStorage : public Component {
+class AGAssetsStorage : public SingletonComponent<AGAssetsStorage> {
  public:
   /// The one live instance (surviving scene loads).
-  inline static AGAssetsStorage* Instance = nullptr;
+  inline static AGAssetsStorage*& Instance = live;
   std::vector<AGAppItemInfo> m_pStructItem;
   /// The pool was made in this run. Default false.
   bool m_bPrepared = false;
-
-  void Awake() override;
-  void OnDestroy() override;
 };

@@ -44,30 +44,19 @@ void ControllerServer::SetBaseAddress(const std::string& base) {
   if (base.empty()) {
     strUrlVersion.clear();
     strUrlDataListApp.clear();
+    strUrlBase.clear();
     return;
   }
   std::string b = base.back() == '/' ? base : base + "/";
+  strUrlBase = b;
   strUrlVersion = b + "GetVersion.php";
   strUrlDataListApp = b + "GetListApp.php";
-}
-
-void ControllerServer::Awake() {
-  if (Instance && Instance != this) {
-    Destroy(gameObject);
-    return;
-  }
-  Instance = this;
-  gameObject->DontDestroyOnLoad();
 }
 
 void ControllerServer::Start() {
   if (Instance != this) return;
   if (strUrlVersion.empty()) SetBaseAddress(NetSettings::AppListUrl());
   StartCoroutine(IEStart());
-}
-
-void ControllerServer::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 bool ControllerServer::ReadVersion(const std::string& text, float& ver) {
@@ -225,6 +214,8 @@ void ControllerServer::PrepareLoadInfoListApp() {
 Routine ControllerServer::IEDownload(std::string url, int pool, int slot, std::string name, std::string pack,
                                      std::string description) {
   std::string sprite;
+  // A relative address (the built-in list's) is a picture of the server the list comes from.
+  if (!url.empty() && url.find("://") == std::string::npos && !strUrlBase.empty() && url[0] != '/') url = strUrlBase + url;
   if (online() && url.rfind("https://", 0) == 0) {
     ++m_iDownloading;
     HttpOptions opt;

@@ -10,17 +10,19 @@
 
 #include "platform/services/HouseAds.h"
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 
-class ControllerServer : public Component {
+class ControllerServer : public SingletonComponent<ControllerServer> {
  public:
   /// The one live instance (surviving scene loads).
-  inline static ControllerServer* Instance = nullptr;
+  inline static ControllerServer*& Instance = live;
 
   /// Picture used when a download fails and nothing is shipped for it. Default "promo_default".
   std::string m_spriteDefault = "promo_default";
   /// The server's two addresses (base + "GetVersion.php" / "GetListApp.php"); "" = offline.
   std::string strUrlVersion, strUrlDataListApp;
+  /// The base the two addresses are under (relative picture addresses resolve against it).
+  std::string strUrlBase;
   /// The store page of an app is this + its package. Default "market://details?id=".
   std::string strStoreUrlPrefix = "market://details?id=";
   /// The parsed list in use.
@@ -38,9 +40,7 @@ class ControllerServer : public Component {
   /// Sets both addresses from a base address ("" = offline).
   void SetBaseAddress(const std::string& base);
 
-  void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   /// The start sequence.
   Routine IEStart();

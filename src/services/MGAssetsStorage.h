@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 
 struct MGAppItemInfo {
   /// Icon sprite ("" until its download has finished).
@@ -12,14 +12,11 @@ struct MGAppItemInfo {
   std::string strName, strDescription, strPack;
 };
 
-class MGAssetsStorage : public Component {
+class MGAssetsStorage : public SingletonComponent<MGAssetsStorage> {
  public:
   /// The one live instance (surviving scene loads).
-  inline static MGAssetsStorage* Instance = nullptr;
+  inline static MGAssetsStorage*& Instance = live;
   std::vector<MGAppItemInfo> m_pStructItem;
   /// The pool was made in this run. Default false.
   bool m_bPrepared = false;
-
-  void Awake() override;
-  void OnDestroy() override;
 };

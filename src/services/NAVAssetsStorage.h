@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/SingletonComponent.h"
 
 struct NAVAppItemInfo {
   /// Wide picture sprite ("" until its download has finished).
@@ -12,14 +12,11 @@ struct NAVAppItemInfo {
   std::string strName, strPack;
 };
 
-class NAVAssetsStorage : public Component {
+class NAVAssetsStorage : public SingletonComponent<NAVAssetsStorage> {
  public:
   /// The one live instance (surviving scene loads).
-  inline static NAVAssetsStorage* Instance = nullptr;
+  inline static NAVAssetsStorage*& Instance = live;
   std::vector<NAVAppItemInfo> m_pStructItem;
   /// The pool was made in this run. Default false.
   bool m_bPrepared = false;
-
-  void Awake() override;
-  void OnDestroy() override;
 };

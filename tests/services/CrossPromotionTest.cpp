@@ -1,0 +1,467 @@
+// The app-list client against a local HTTPS server: the stored and built-in lists, the
+// version rule, the pools and their pictures, the panels, the update check, and every bad
+// answer refused with the stored list kept.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "TlsTestServer.h"
+#include "platform/backend/headless/Harness.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ServiceRegistry.h"
+#include "platform/net/Http.h"
+#include "platform/render/RuntimeArt.h"
+#include "platform/services/HouseAds.h"
+#include "platform/store/Settings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "progress/GameConfigSetting.h"
+#include "services/AGAssetsStorage.h"
+#include "services/AdsGameController.h"
+#include "services/ControllerServer.h"
+#include "services/DataManager.h"
+#include "services/GameConfigAds.h"
+#include "services/MGAssetsStorage.h"
+#include "services/MGItemManager.h"
+#include "services/MoreGameController.h"
+#include "services/NAVAssetsStorage.h"
+#include "services/UpdateGameController.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string Png(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_FillRect(s, nullptr, 0xff3366ff);
+  std::string out(1 << 20, '\0');
+  SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+  IMG_SavePNG_RW(s, rw, 0);
+  out.resize(static_cast<size_t>(SDL_RWtell(rw)));
+  SDL_RWclose(rw);
+  SDL_FreeSurface(s);
+  return out;
+}
+
+std::string PngHeader(uint32_t w, uint32_t h) {
+  std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {w, h})
+    for (int sh = 24; sh >= 0; sh -= 8) b += static_cast<char>((v >> sh) & 0xff);
+  return b + std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+}
+
+class CrossPromotion : public ::testing::Test {
+ protected:
+  std::unique_ptr<Harness> h = std::make_unique<Harness>();
+  std::unique_ptr<TlsTestServer> srv;
+  std::mutex m;
+  std::string version = R"({"version":{"ver":3.0}})";
+  std::string list;
+  int versionStatus = 200;
+  int listRequests = 0;
+  std::map<std::string, std::string> pictures;
+  std::vector<std::string> log;
+
+  void SetUp() override {
+    Device::SetPackageId("com.lustrane.jewels");
+    srv = std::make_unique<TlsTestServer>(h->dataDir() / "tls");
+    Http::SetCaFile(srv->caFile().string());
+    auto& s = srv->server();
+    s.Get("/GetVersion.php", [this](const httplib::Request&, httplib::Response& r) {
+      std::lock_guard lock(m);
+      r.status = versionStatus;
+      r.set_content(version, "application/json");
+    });
+    s.Get("/GetListApp.php", [this](const httplib::Request&, httplib::Response& r) {
+      std::lock_guard lock(m);
+      ++listRequests;
+      r.set_content(list, "application/json");
+    });
+    s.Get("/to-http", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_redirect("http://127.0.0.1:" + std::to_string(srv->port()) + "/GetVersion.php");
+    });
+    s.Get(R"(/pictures/(.+))", [this](const httplib::Request& q, httplib::Response& r) {
+      std::lock_guard lock(m);
+      auto it = pictures.find(q.matches[1]);
+      if (it == pictures.end()) r.status = 404;
+      else r.set_content(it->second, "image/png");
+    });
+    list = MakeList(6, 2);
+    Log::SetListener([this](Log::Level, std::string_view l) { log.emplace_back(l); });
+  }
+  void TearDown() override {
+    Log::SetListener({});
+    Http::CancelAll();
+    srv.reset();
+    Http::SetCaFile("");
+  }
+
+  // A list of n apps; the last `promoted` are in both pools; entry 1 is this game.
+  std::string MakeList(int n, int promoted, const std::string& ownCode = "1") {
+    json data = json::array();
+    for (int i = 1; i <= n; ++i) {
+      std::string stem = "app" + std::to_string(i);
+      json e = {{"index", std::to_string(i)},
+                {"icon_url", srv->Url("/pictures/" + stem + "_icon.png")},
+                {"name", "App " + std::to_string(i)},
+                {"description", "Description " + std::to_string(i)},
+                {"package", i == 1 ? "com.lustrane.jewels" : "com.example.app" + std::to_string(i)},
+                {"ss_url", srv->Url("/pictures/" + stem + "_ss.png")},
+                {"ads_power", i > n - promoted ? "1" : "0"},
+                {"ads_native", i > n - promoted ? "1" : "0"}};
+      if (i == 1) e["version_code"] = ownCode, e["version"] = "1.2.3";
+      data.push_back(e);
+    }
+    return json{{"data", data}}.dump();
+  }
+
+  // The surviving controllers, started against the test server (or offline), until every
+  // picture download has ended.
+  ControllerServer* Launch(bool online = true) {
+    GameObject::Create("GameConfigSetting")->AddComponent<GameConfigSetting>();
+    auto* c = GameObject::Create("ControllerServer")->AddComponent<ControllerServer>();
+    if (online) c->SetBaseAddress(srv->Url("/"));
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    h->Step(1);
+    while (std::chrono::steady_clock::now() < end && (Http::InFlight() > 0 || c->m_iDownloading > 0)) {
+      Http::Poll(10);
+      h->Step(1);
+    }
+    h->Step(2);
+    return c;
+  }
+  // A new run over the same data folder.
+  void Restart() {
+    Http::CancelAll();
+    Engine::Reset();
+    h->Step(1);
+  }
+  bool Logged(const std::string& prefix) const {
+    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  }
+  size_t ExitPool() const { return AGAssetsStorage::Instance ? AGAssetsStorage::Instance->m_pStructItem.size() : 0; }
+  int ListRequests() {
+    std::lock_guard lock(m);
+    return listRequests;
+  }
+};
+
+TEST_F(CrossPromotion, AFirstLaunchOfflineStoresAndUsesTheBuiltInList) {
+  Launch(false);
+  EXPECT_EQ(Settings::GetString("OpenApp_FirstTime"), "No");
+  EXPECT_FLOAT_EQ(Settings::GetFloat("Version"), 2.9f);
+  ASSERT_NE(MGAssetsStorage::Instance, nullptr);
+  const auto& mg = MGAssetsStorage::Instance->m_pStructItem;
+  ASSERT_EQ(mg.size(), 17u);
+  EXPECT_EQ(ExitPool(), 4u);
+  EXPECT_EQ(NAVAssetsStorage::Instance->m_pStructItem.size(), 4u);
+  // Every entry is filled, with the pictures shipped with the game.
+  for (const auto& e : mg) {
+    EXPECT_FALSE(e.strName.empty());
+    EXPECT_EQ(e.spriteIcon.rfind("promo_", 0), 0u) << e.spriteIcon;
+  }
+  for (const auto& e : AGAssetsStorage::Instance->m_pStructItem) EXPECT_EQ(e.spriteSS.rfind("promo_", 0), 0u);
+  // This game is listed but never promoted to itself.
+  EXPECT_TRUE(std::any_of(mg.begin(), mg.end(), [](const MGAppItemInfo& e) { return e.strPack == "com.lustrane.jewels"; }));
+  for (const auto& e : AGAssetsStorage::Instance->m_pStructItem) EXPECT_NE(e.strPack, "com.lustrane.jewels");
+}
+
+TEST_F(CrossPromotion, TheOwnEntryIsLeftOutOfThePoolsWhenItIsPromoted) {
+  Device::SetPackageId("com.lustrane.gemtide");  // one of the four promoted apps
+  Launch(false);
+  EXPECT_EQ(ExitPool(), 3u);
+  EXPECT_EQ(MGAssetsStorage::Instance->m_pStructItem.size(), 17u);
+}
+
+TEST_F(CrossPromotion, ANewerServerListIsDownloadedStoredAndUsedWithItsPictures) {
+  pictures["app5_ss.png"] = Png(64, 32);
+  pictures["app2_icon.png"] = Png(16, 16);
+  Launch();
+  EXPECT_EQ(ListRequests(), 1);
+  EXPECT_FLOAT_EQ(Settings::GetFloat("Version"), 3.0f);
+  EXPECT_EQ(json::parse(Settings::GetString("DataListApp")), json::parse(list));
+  ASSERT_EQ(MGAssetsStorage::Instance->m_pStructItem.size(), 6u);
+  EXPECT_EQ(ExitPool(), 2u);
+  const auto& ag = AGAssetsStorage::Instance->m_pStructItem;
+  EXPECT_TRUE(RuntimeArt::IsRuntimeName(ag[0].spriteSS));  // app5: downloaded
+  EXPECT_EQ(ag[1].spriteSS, "promo_default");              // app6: 404, nothing shipped
+  EXPECT_TRUE(RuntimeArt::IsRuntimeName(MGAssetsStorage::Instance->m_pStructItem[1].spriteIcon));
+  EXPECT_EQ(ag[0].strName, "App 5");
+  EXPECT_EQ(ag[0].strPack, "com.example.app5");
+}
+
+TEST_F(CrossPromotion, AVersionNotNewerDownloadsNoList) {
+  for (std::string v : {R"({"version":{"ver":2.9}})", R"({"version":{"ver":"1.5"}})"}) {
+    SCOPED_TRACE(v);
+    version = v;
+    Launch();
+    EXPECT_EQ(ListRequests(), 0);
+    EXPECT_FLOAT_EQ(Settings::GetFloat("Version"), 2.9f);
+    EXPECT_EQ(MGAssetsStorage::Instance->m_pStructItem.size(), 17u);
+    Restart();
+  }
+}
+
+// What each bad answer did: the stored (built-in) list stays and is used.
+TEST_F(CrossPromotion, BadAnswersAreRefusedAndTheStoredListStays) {
+  std::string many = "{\"data\":[";
+  for (int i = 0; i < 10000; ++i) many += std::string(i ? "," : "") + R"({"name":"x","package":"com.a.b"})";
+  many += "]}";
+  struct Case {
+    const char* what;
+    std::string version;
+    std::string list;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"ver missing", R"({"version":{}})", "", "cross-promotion: the version answer does not read"},
+      {"ver an object", R"({"version":{"ver":{"a":1}}})", "", "cross-promotion: the version answer does not read"},
+      {"ver words", R"({"version":{"ver":"three"}})", "", "cross-promotion: the version answer does not read"},
+      {"version not JSON", "<html>", "", "cross-promotion: the version answer does not read"},
+      {"truncated list", R"({"version":{"ver":3.0}})", R"({"data":[{"name":"A")", "cross-promotion: the list answer is refused (not JSON)"},
+      {"list not an object", R"({"version":{"ver":3.0}})", "[1,2]", "cross-promotion: the list answer is refused (not an object)"},
+      {"member of the wrong type", R"({"version":{"ver":3.0}})", R"({"data":[{"name":"A","ads_power":1}]})",
+       "cross-promotion: the list answer is refused (member \"ads_power\" is not a text)"},
+      {"entry not an object", R"({"version":{"ver":3.0}})", R"({"data":["A"]})",
+       "cross-promotion: the list answer is refused (an entry that is not an object)"},
+      {"10,000 entries", R"({"version":{"ver":3.0}})", many, "cross-promotion: the list answer is refused (10000 entries, at most 100)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(m);
+      version = c.version;
+      list = c.list;
+    }
+    log.clear();
+    Launch();
+    EXPECT_TRUE(Logged(c.logged)) << c.logged;
+    EXPECT_FLOAT_EQ(Settings::GetFloat("Version"), 2.9f);
+    EXPECT_EQ(Settings::GetString("DataListApp"), DataManager::strDefaultData());
+    EXPECT_EQ(MGAssetsStorage::Instance->m_pStructItem.size(), 17u);
+    Restart();
+  }
+}
+
+TEST_F(CrossPromotion, TransportFailuresFallBackAsTheRulesSay) {
+  // The version request fails: the stored list serves.
+  versionStatus = 500;
+  Launch();
+  EXPECT_EQ(MGAssetsStorage::Instance->m_pStructItem.size(), 17u);
+  Restart();
+  // A redirect to plain http is refused like any failure.
+  versionStatus = 200;
+  auto* c = GameObject::Create("ControllerServer")->AddComponent<ControllerServer>();
+  c->strUrlVersion = srv->Url("/to-http");
+  c->strUrlDataListApp = srv->Url("/GetListApp.php");
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  h->Step(1);
+  while (Http::InFlight() && std::chrono::steady_clock::now() < end) {
+    Http::Poll(10);
+    h->Step(1);
+  }
+  h->Step(2);
+  EXPECT_TRUE(Logged("cross-promotion: version request refused_scheme"));
+  EXPECT_EQ(ListRequests(), 0);
+}
+
+TEST_F(CrossPromotion, BadPicturesAndPackagesAreRefused) {
+  pictures["app5_ss.png"] = "<html>not a picture</html>";
+  pictures["app6_ss.png"] = PngHeader(20000, 20000);
+  json l = json::parse(MakeList(6, 2));
+  l["data"][4]["package"] = "com.example.app5&evil=1";
+  l["data"][5]["package"] = "../../etc";
+  list = l.dump();
+  Launch();
+  const auto& ag = AGAssetsStorage::Instance->m_pStructItem;
+  ASSERT_EQ(ag.size(), 2u);
+  EXPECT_EQ(ag[0].spriteSS, "promo_default");
+  EXPECT_EQ(ag[1].spriteSS, "promo_default");
+  EXPECT_TRUE(Logged("cross-promotion: picture refused (not_an_image)"));
+  EXPECT_TRUE(Logged("cross-promotion: picture refused (too_many_pixels)"));
+  EXPECT_EQ(ag[0].strPack, "");
+  EXPECT_EQ(ag[1].strPack, "");
+  EXPECT_TRUE(Logged("cross-promotion: package id 'com.example.app5&evil=1' refused"));
+  std::vector<std::string> opened;
+  Device::SetUrlOpener([&](const std::string& u) {
+    opened.push_back(u);
+    return true;
+  });
+  EXPECT_FALSE(ControllerServer::Instance->OpenStorePage("com.x;rm -rf"));
+  EXPECT_TRUE(ControllerServer::Instance->OpenStorePage("com.example.app4"));
+  EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=com.example.app4"});
+}
+
+TEST_F(CrossPromotion, TheMoreGamesListShowsPlaceholdersUntilItsEntriesArePrepared) {
+  Settings::SetString("DataListApp", MakeList(5, 1));
+  Settings::SetFloat("Version", 3.f);
+  GameObject* canvas = GameObject::Create("Canvas");
+  auto* mg = GameObject::Create("MoreGameController", &canvas->transform)->AddComponent<MoreGameController>();
+  GameObject* content = GameObject::Create("Content", &canvas->transform);
+  mg->m_pRectContent = content->AddComponent<RectTransform>();
+  mg->prefMGItem = Template{"Row", [](GameObject& o) {
+                              o.AddComponent<RectTransform>();
+                              auto* it = o.AddComponent<MGItemManager>();
+                              it->m_txName = GameObject::Create("Name", &o.transform)->AddComponent<Text>();
+                            }};
+  h->Step(1);
+  mg->OpenMoreGame();  // no pools in this run yet
+  h->Step(1);
+  ASSERT_EQ(content->transform.childCount(), 5);
+  EXPECT_FLOAT_EQ(mg->m_pRectContent->sizeDelta.y, 5 * 170.f + 110.f);
+  EXPECT_EQ(content->transform.GetChild(0)->gameObject->GetComponent<MGItemManager>()->m_txName->text, "App Name Loading...");
+  Settings::SetString("OpenApp_FirstTime", "No");
+  Launch(false);  // the stored list, prepared now
+  mg->OpenMoreGame();
+  h->Step(1);
+  ASSERT_EQ(content->transform.childCount(), 5);
+  EXPECT_EQ(content->transform.GetChild(2)->gameObject->GetComponent<MGItemManager>()->m_txName->text, "App 3");
+}
+
+TEST_F(CrossPromotion, AnEmptyPoolNeverOpensTheExitPanel) {
+  auto* ag = GameObject::Create("AdsGame")->AddComponent<AdsGameController>();
+  GameObject* panel = GameObject::Create("Panel");
+  panel->SetActive(false);
+  ag->objAdsGameComponent = panel;
+  h->Step(1);
+  ag->OpenAdsGame();
+  EXPECT_FALSE(panel->activeSelf());
+  Launch(false);
+  ag->OpenAdsGame();
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_FALSE(ag->m_strName.empty());
+}
+
+TEST(VersionCodeTest, TheCodeIsTheTextBetweenTheFirstTwoDashes) {
+  struct Case {
+    std::string text;
+    int code;
+  };
+  for (const Case& c : {Case{"1.2.3 - 45", 45}, Case{" 1.0 -  7 ", 7}, Case{"1.2-3-4", 3}, Case{"1.0", 0},
+                        Case{"1.0 - ", 0}, Case{"1.0 - x", 0}, Case{"1.0 - 99999999999", 0}})
+    EXPECT_EQ(UpdateGameController::VersionCode(c.text), c.code) << c.text;
+}
+
+class UpdateCheck : public CrossPromotion {
+ protected:
+  // One launch's update check with this game at 1.2.3 - 45 and the server announcing `code`.
+  std::pair<bool, bool> Check(int code) {
+    auto* cfg = GameObject::Create("GameConfigSetting")->AddComponent<GameConfigSetting>();
+    cfg->strAppVersion_AND = "1.2.3 - 45";
+    auto* c = GameObject::Create("ControllerServer")->AddComponent<ControllerServer>();
+    c->m_strServerVersion_AND = "1.2.3";
+    c->m_iServerVersionCode_AND = code;
+    GameObject* btn = GameObject::Create("Button");
+    GameObject* popup = GameObject::Create("Popup");
+    btn->SetActive(false);
+    popup->SetActive(false);
+    auto* u = GameObject::Create("Update")->AddComponent<UpdateGameController>();
+    u->objBtnUpdateGame = btn;
+    u->objPopupUpdate = popup;
+    u->txNumberUpdate = GameObject::Create("N")->AddComponent<Text>();
+    u->txPULastVersion = GameObject::Create("L")->AddComponent<Text>();
+    // No frame runs: the start sequence never replaces the announced version.
+    u->CheckUpdate();
+    number = u->txNumberUpdate->text;
+    last = u->txPULastVersion->text;
+    std::pair<bool, bool> shown{btn->activeSelf(), popup->activeSelf()};
+    Restart();
+    return shown;
+  }
+  std::string number, last;
+};
+
+TEST_F(UpdateCheck, TheButtonShowsHowFarBehindAndThePopupOncePerVersion) {
+  EXPECT_EQ(Check(45), std::make_pair(false, false));
+  EXPECT_EQ(Check(47), std::make_pair(true, true));
+  EXPECT_EQ(number, "2");
+  EXPECT_EQ(last, "1.2.3 - 47");
+  EXPECT_EQ(Settings::GetInt("1.2.3_47"), 1);
+  EXPECT_EQ(Check(47), std::make_pair(true, false));  // the next launch: the button only
+  EXPECT_EQ(Check(48), std::make_pair(true, true));
+}
+
+// ---- house ads
+
+class HouseAdsTest : public CrossPromotion {
+ protected:
+  std::shared_ptr<HouseAds> house = std::make_shared<HouseAds>();
+  void SetUp() override {
+    CrossPromotion::SetUp();
+    house->catalogue = [] { return ControllerServer::PromotedApps(); };
+    ServiceRegistry::Provide<IAdsService>(house);
+    Settings::SetInt("MAX_UNLOCK", 5000);
+  }
+};
+
+TEST_F(HouseAdsTest, WithNoAppPreparedEveryAdFailsToLoad) {
+  GameObject::Create("GameConfigSetting")->AddComponent<GameConfigSetting>();
+  auto* ads = GameObject::Create("GameConfigAds")->AddComponent<GameConfigAds>();
+  h->Step(3);
+  EXPECT_FALSE(ads->CheckAds_RewardAvailable());
+  EXPECT_FALSE(ads->CheckAdsFull_Available());
+  EXPECT_TRUE(Logged("Rewarded ad failed to load an ad with error : no promoted app prepared"));
+  ads->ShowBanner(true);
+  h->Step(2);
+  EXPECT_FALSE(house->BannerShown());
+}
+
+TEST_F(HouseAdsTest, TheRewardedPromotionPaysWhenTheCountdownEndsAndSkipsWhenClosedEarly) {
+  Launch(false);
+  auto* ads = GameObject::Create("GameConfigAds")->AddComponent<GameConfigAds>();
+  h->Step(3);
+  ASSERT_TRUE(ads->CheckAds_RewardAvailable());
+  ads->ShowBanner(true);
+  EXPECT_TRUE(house->BannerShown());
+  int ok = 0, skip = 0;
+  ads->ShowRewardVideoAds([&] { ++ok; }, [&] { ++skip; });
+  ASSERT_TRUE(house->CardOpen());
+  h->Step(1);
+  house->Tick(4.9f);
+  EXPECT_EQ(ok, 0);
+  house->Tick(0.2f);
+  EXPECT_EQ(ok, 1);
+  house->CloseCard();
+  h->RunSeconds(2.f);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(skip, 0);
+  ASSERT_TRUE(ads->CheckAds_RewardAvailable());  // the next one loaded on close
+  ads->ShowRewardVideoAds([&] { ++ok; }, [&] { ++skip; });
+  h->Step(1);
+  house->Tick(2.f);
+  house->CloseCard();
+  h->RunSeconds(2.f);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(skip, 1);
+}
+
+TEST_F(HouseAdsTest, AnInterstitialIsACardWithAPictureAndClosesToTheNextOne) {
+  Launch(false);
+  auto* ads = GameObject::Create("GameConfigAds")->AddComponent<GameConfigAds>();
+  h->Step(3);
+  std::vector<std::string> opened;
+  house->openStore = [&](const std::string& p) { opened.push_back(p); };
+  ads->ShowInterstitialAds(ShowAdsMenu::Win);
+  ASSERT_TRUE(house->CardOpen());
+  ASSERT_NE(house->CardPromo(), nullptr);
+  EXPECT_FALSE(house->CardPromo()->picture.empty());
+  EXPECT_FALSE(house->CardRewarded());
+  house->Click(false);
+  EXPECT_EQ(opened.size(), 1u);
+  house->CloseCard();
+  h->Step(3);
+  EXPECT_FALSE(house->CardOpen());
+  EXPECT_TRUE(ads->CheckAdsFull_Available());
+}
+
+}  // namespace
