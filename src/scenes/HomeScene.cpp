@@ -105,7 +105,7 @@ void BuildHomeScene() {
   MakeButton(top, "MoreGames", "ui_button_round_violet", {180.f, 0.f}, {72.f, 72.f}, "icon_more", "", [] {
     if (MoreGameController::Instance) MoreGameController::Instance->OpenMoreGame();
   });
-  AddUpdateGame(canvas, {240.f, -56.f});
+  AddUpdateGame(canvas, {165.f, -13.f});  // the corner box's top left: centred between the round buttons
   AddMoreGamePanel(canvas);
   AddAdsGamePanel(canvas);
   GameObject::Create("Home")->AddComponent<Home>();
