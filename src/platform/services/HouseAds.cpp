@@ -14,7 +14,9 @@ int HouseAds::Load(AdFormat format, const std::string& unitId, const std::vector
     for (auto& p : catalogue ? catalogue() : std::vector<HousePromo>{})
       if (format == AdFormat::Banner ? !p.name.empty() : !p.picture.empty()) fit.push_back(p);
     if (fit.empty()) {
-      if (it->second.h.loadFailed) it->second.h.loadFailed("no promoted app prepared");
+      // A copy: a handler may destroy its own ad, and with it the handlers in the table.
+      AdHandlers h = it->second.h;
+      if (h.loadFailed) h.loadFailed("no promoted app prepared");
       return;
     }
     it->second.promo = fit[static_cast<size_t>(rotate_++) % fit.size()];  // each load the next app
@@ -109,7 +111,7 @@ void HouseAds::Tick(float seconds) {
   if (left_ > 0.f) return;
   left_ = 0.f;
   paid_ = true;
-  auto h = ads_[card_].h;
+  AdHandlers h = ads_[card_].h;  // a copy, as above
   if (h.rewarded) h.rewarded("reward", 1);
 }
 

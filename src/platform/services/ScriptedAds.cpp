@@ -20,12 +20,14 @@ int ScriptedAds::Load(AdFormat format, const std::string& unitId, const std::vec
   MainQueue::Post([this, id, fail] {
     auto it = ads_.find(id);
     if (it == ads_.end()) return;
+    // A copy: a handler may destroy its own ad, and with it the handlers in the table.
+    AdHandlers h = it->second.h;
     if (fail) {
-      if (it->second.h.loadFailed) it->second.h.loadFailed("No fill");
+      if (h.loadFailed) h.loadFailed("No fill");
       return;
     }
     it->second.loaded = true;
-    if (it->second.h.loaded) it->second.h.loaded("scripted");
+    if (h.loaded) h.loaded("scripted");
   });
   return id;
 }
