@@ -1,7 +1,6 @@
 #include "services/AchievementsScreen.h"
 
 #include "platform/engine/ServiceRegistry.h"
-#include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -16,10 +15,6 @@ void AchievementsScreen::Awake() {
 void AchievementsScreen::OnDestroy() {
   GameServiceManager::OnAction_CheckBtnOut.Remove(listener_);
   if (Instance == this) Instance = nullptr;
-}
-
-void AchievementsScreen::Update() {
-  if (IsOpen() && Input::GetKeyDown(KeyCode::Escape)) OnClickBtn_Close();
 }
 
 bool AchievementsScreen::IsOpen() const { return objPanel && objPanel->activeSelf(); }

@@ -30,7 +30,6 @@ class AchievementsScreen : public Component {
 
   void Awake() override;
   void OnDestroy() override;
-  void Update() override;
 
   void Open();
   void OnClickBtn_Close();

@@ -6,12 +6,14 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/ServiceRegistry.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "platform/store/Settings.h"
 #include "progress/DataLoader.h"
 #include "progress/PlayerUtils.h"
 #include "services/AchievementsScreen.h"
 #include "services/LeaderboardScreen.h"
 #include "services/SavedGameScreen.h"
+#include "services/SettingMapController.h"
 #include "services/SignInPrompt.h"
 
 using games::Status;
@@ -71,7 +73,18 @@ void GameServiceManager::Start() {
   if (Instance == this) Init();
 }
 
-void GameServiceManager::Update() { sessionSeconds_ += Time::unscaledDeltaTime; }
+void GameServiceManager::Update() {
+  sessionSeconds_ += Time::unscaledDeltaTime;
+  // The back key closes the topmost of our screens, and only that: the scene under it (which
+  // would go home or quit) does not see the press. The manager ticks before any scene object.
+  if (!Input::GetKeyDown(KeyCode::Escape)) return;
+  auto take = [] { Input::UseKeyDown(KeyCode::Escape); };
+  if (auto* p = SignInPrompt::Instance; p && p->IsOpen()) return take(), p->OnClickBtn_Cancel();
+  if (auto* s = SavedGameScreen::Instance; s && s->IsOpen()) return take(), s->OnClickBtn_Close();
+  if (auto* a = AchievementsScreen::Instance; a && a->IsOpen()) return take(), a->OnClickBtn_Close();
+  if (auto* l = LeaderboardScreen::Instance; l && l->IsOpen()) return take(), l->OnClickBtn_Close();
+  if (auto* m = SettingMapController::Open) return take(), m->OnClickBtn_Close();
+}
 
 void GameServiceManager::OnDestroyInstance() {
   Settings::SetInt(KEY_PLAY_TIME, static_cast<int>(PlayTimeMillis() / 1000));

@@ -1,6 +1,5 @@
 #include "services/LeaderboardScreen.h"
 
-#include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 
 void LeaderboardScreen::Awake() {
@@ -9,10 +8,6 @@ void LeaderboardScreen::Awake() {
 
 void LeaderboardScreen::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-}
-
-void LeaderboardScreen::Update() {
-  if (IsOpen() && Input::GetKeyDown(KeyCode::Escape)) OnClickBtn_Close();
 }
 
 bool LeaderboardScreen::IsOpen() const { return objPanel && objPanel->activeSelf(); }

@@ -32,7 +32,6 @@ class LeaderboardScreen : public Component {
 
   void Awake() override;
   void OnDestroy() override;
-  void Update() override;
 
   void Open();
   void OnClickBtn_Close();

@@ -4,7 +4,6 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/ServiceRegistry.h"
-#include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 
 using games::Status;
@@ -31,10 +30,6 @@ void SavedGameScreen::Awake() {
 
 void SavedGameScreen::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-}
-
-void SavedGameScreen::Update() {
-  if (IsOpen() && Input::GetKeyDown(KeyCode::Escape)) OnClickBtn_Close();
 }
 
 bool SavedGameScreen::IsOpen() const { return objPanel && objPanel->activeSelf(); }

@@ -38,7 +38,6 @@ class SavedGameScreen : public Component {
 
   void Awake() override;
   void OnDestroy() override;
-  void Update() override;
 
   /// Lists the player's saved games under `title`; `done` gets the choice. A screen still open
   /// is closed first (its caller hears "closed").

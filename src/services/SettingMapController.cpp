@@ -16,12 +16,14 @@ void SettingMapController::Start() {
 void SettingMapController::OnEnable() {
   checkListener_ = GameServiceManager::OnAction_CheckBtnOut.Add([this] { CheckBtnSighOut(); });
   notifListener_ = GameServiceManager::OnAction_ShowNotif.Add([this] { ShowNotifStatus(); });
+  Open = this;
   if (started_) CheckBtnSighOut();
 }
 
 void SettingMapController::OnDisable() {
   GameServiceManager::OnAction_CheckBtnOut.Remove(checkListener_);
   GameServiceManager::OnAction_ShowNotif.Remove(notifListener_);
+  if (Open == this) Open = nullptr;
   // A message left showing would otherwise come back with the panel.
   if (ObjNotif) ObjNotif->SetActive(false);
   showing_ = false;

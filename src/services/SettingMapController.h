@@ -22,6 +22,9 @@ class SettingMapController : public Component {
   Ref<Text> txNotif;
   Ref<Text> txPlayer;
 
+  /// The panel open now (one map at a time), for the back key.
+  inline static SettingMapController* Open = nullptr;
+
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;

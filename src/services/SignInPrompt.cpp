@@ -1,6 +1,5 @@
 #include "services/SignInPrompt.h"
 
-#include "platform/input/Input.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
@@ -25,10 +24,6 @@ void SignInPrompt::Ask(const std::string& suggested, std::function<void(std::opt
   }
   if (txMessage) txMessage->text = message;
   if (objPanel) objPanel->SetActive(true);
-}
-
-void SignInPrompt::Update() {
-  if (IsOpen() && Input::GetKeyDown(KeyCode::Escape)) OnClickBtn_Cancel();
 }
 
 void SignInPrompt::OnClickBtn_Ok() { Finish(field ? field->text : std::string()); }

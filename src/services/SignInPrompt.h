@@ -22,7 +22,6 @@ class SignInPrompt : public Component {
 
   void Awake() override;
   void OnDestroy() override;
-  void Update() override;
 
   /// Opens the prompt with `suggested` filled in; `done` gets the name, or nullopt when the
   /// player gives up. A prompt still open gives up its earlier question.

@@ -4,6 +4,7 @@
 #include "platform/backend/headless/Harness.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/ServiceRegistry.h"
 #include "platform/res/Resources.h"
 #include "platform/services/ScriptedGamesService.h"
@@ -15,7 +16,9 @@
 #include "progress/Map.h"
 #include "scenes/GameScenes.h"
 #include "services/GameServiceManager.h"
+#include "services/LeaderboardScreen.h"
 #include "services/SavedGameScreen.h"
+#include "services/SignInPrompt.h"
 #include "services/SettingMapController.h"
 
 namespace {
@@ -92,6 +95,36 @@ TEST_F(SettingMapPanel, TheSignOutButtonShowsExactlyWhileSignedIn) {
   EXPECT_FALSE(c->objBtnSignOut->activeSelf());
   Tap(In("Close"));
   EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(SettingMapPanel, TheBackKeyClosesTheTopmostScreenOnlyAndTheMapStays) {
+  OpenPanel();
+  service->needsName = true;
+  Tap(In("Leaderboard"));  // signed out: the prompt opens over the leaderboard
+  ASSERT_TRUE(panel->activeSelf());
+  ASSERT_TRUE(SignInPrompt::Instance->IsOpen());
+  ASSERT_TRUE(LeaderboardScreen::Instance->IsOpen());
+  const bool open[][3] = {{false, true, true}, {false, false, true}, {false, false, false}};
+  for (const auto& want : open) {
+    const bool mapPopup = CameraMovement::mcamera->isPopup;
+    h->PressBack();
+    h->Step(1);
+    EXPECT_EQ(SignInPrompt::Instance->IsOpen(), want[0]);
+    EXPECT_EQ(LeaderboardScreen::Instance->IsOpen(), want[1]);
+    EXPECT_EQ(panel->activeSelf(), want[2]);
+    EXPECT_EQ(CameraMovement::mcamera->isPopup, mapPopup);  // the map never saw the key
+    h->Step(1);
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "MapScene");
+  }
+  // With nothing of ours open the back key is the map's again: its popup closes, or home.
+  EXPECT_EQ(SettingMapController::Open, nullptr);
+  const bool mapPopup = CameraMovement::mcamera->isPopup;
+  h->PressBack();
+  h->Step(2);
+  if (mapPopup)
+    EXPECT_FALSE(CameraMovement::mcamera->isPopup);
+  else
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "HomeScene");
 }
 
 TEST_F(SettingMapPanel, AMessageShowsForTwoAndAHalfSecondsAfterTheLatestOne) {

@@ -15,6 +15,7 @@ bool Input::GetMouseButtonDown(int button) { return button == 0 && g_down; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && g_up; }
 bool Input::GetMouseButton(int button) { return button == 0 && g_held; }
 bool Input::GetKeyDown(KeyCode key) { return key == KeyCode::Escape ? g_back : g_pause; }
+void Input::UseKeyDown(KeyCode key) { (key == KeyCode::Escape ? g_back : g_pause) = false; }
 const std::vector<NavKey>& Input::NavPresses() { return g_nav; }
 bool Input::FocusLost() { return g_focusLost; }
 

@@ -21,6 +21,9 @@ class Input {
   static bool GetMouseButton(int button = 0);
   /// The key (the back key is Escape) went down this frame.
   static bool GetKeyDown(KeyCode key);
+  /// Takes this frame's press of `key`: GetKeyDown answers false for it for the rest of the
+  /// frame (a screen over the scene closes on the back key, and the scene below does not act).
+  static void UseKeyDown(KeyCode key);
   /// The cursor keys pressed this frame, in order.
   static const std::vector<NavKey>& NavPresses();
   /// The window lost focus or was minimised this frame.
