@@ -61,9 +61,10 @@ bool SetKnob(CurveKnobs& k, const std::string& name, double v) {
   struct Real { const char* name; double* field; };
   struct Whole { const char* name; int* field; };
   const Real reals[] = {{"worldStep", &k.worldStep}, {"worldRamp", &k.worldRamp}, {"waveSize", &k.waveSize},
-                        {"hardBump", &k.hardBump},   {"breatherDip", &k.breatherDip}};
+                        {"hardBump", &k.hardBump},   {"breatherDip", &k.breatherDip}, {"curveCap", &k.curveCap}};
   const Whole wholes[] = {{"wavePeriod", &k.wavePeriod}, {"breaksMin", &k.breaksMin}, {"breaksMax", &k.breaksMax},
-                          {"iceMax", &k.iceMax},         {"locksMax", &k.locksMax}};
+                          {"iceMax", &k.iceMax},         {"locksMax", &k.locksMax},
+                          {"locksCap", &k.locksCap},     {"outlineBias", &k.outlineBias}};
   for (const Real& r : reals)
     if (name == r.name) return *r.field = v, true;
   for (const Whole& w : wholes)
@@ -97,22 +98,23 @@ Target LevelTarget(int level, const CurveKnobs& k) {
 
   double d = 0.10 + k.worldStep * w + k.worldRamp * i / (kWorldSize - 1.0);
   d += k.waveSize * std::sin(2 * kPi * i / k.wavePeriod);
-  if (i % 10 == 9) d += k.hardBump;
   if (i % 10 == 0 && i > 0) d -= k.breatherDip;
   if (w > 0 && i < 10) d -= 0.08 * (10 - i) / 10.0;  // each world opens gently
-  d = std::clamp(d, 0.05, 1.0);
+  d = std::clamp(d, 0.05, k.curveCap);
+  // The hard level's bump comes after the cap, so the top of the curve keeps its hard levels.
+  if (i % 10 == 9) d += k.hardBump;
   t.difficulty = d;
 
   t.breaks = static_cast<int>(std::lround((k.breaksMin + (k.breaksMax - k.breaksMin) * d) * theme.breaks));
   t.maxType = d < 0.35 ? 3 : 4;
   t.ice = static_cast<int>(std::lround((1 + (k.iceMax - 1) * d) * theme.ice));
-  t.locks = std::min(6, static_cast<int>(std::lround((0.6 + (k.locksMax - 0.6) * d) * theme.locks)));
-  t.complexity = std::clamp(static_cast<int>(std::lround(0.8 + 3.6 * d)) + theme.complexityBias, 0, 5);
+  t.locks = std::min(k.locksCap, static_cast<int>(std::lround((0.6 + (k.locksMax - 0.6) * d) * theme.locks)));
+  t.complexity = std::clamp(static_cast<int>(std::lround(0.8 + 3.6 * d)) + theme.complexityBias + k.outlineBias, 0, 5);
   t.maxComplexity = std::min(5, t.complexity + 1);
   t.iceOnLayers = true;
   t.lockOnLayers = level > 120;
   t.lockTopRow = d < 0.3 ? 2 : d < 0.6 ? 3 : 4;
-  t.maxEmptyStart = static_cast<int>(std::lround(4 + 10 * d));
+  t.maxEmptyStart = std::min(14, static_cast<int>(std::lround(4 + 10 * d)));
   t.stage = i % 10 == 9 ? "hard" : i % 10 == 0 && i > 0 ? "breather" : "mixed";
   return t;
 }

@@ -11,16 +11,19 @@ inline constexpr int kWorlds = 10;
 
 /// Knobs of the curve. The defaults are the shipped curve; the level simulator tunes them.
 struct CurveKnobs {
-  double worldStep = 0.075;   // difficulty added per world
+  double worldStep = 0.06;    // difficulty added per world
   double worldRamp = 0.20;    // difficulty gained from a world's first level to its last
   double waveSize = 0.07;     // height of the slow wave
   int wavePeriod = 30;        // levels per slow wave
-  double hardBump = 0.12;     // every tenth level is a hard one …
+  double hardBump = 0.50;     // every tenth level is a hard one …
   double breatherDip = 0.06;  // … and the level after it an easier one
   int breaksMin = 3;          // layers to clear at difficulty 0 …
-  int breaksMax = 34;         // … and at difficulty 1
+  int breaksMax = 58;         // … and at difficulty 1
   int iceMax = 12;            // ice at difficulty 1
   int locksMax = 5;           // locks at difficulty 1
+  int locksCap = 6;           // never more locks than this, whatever the theme asks
+  int outlineBias = 0;        // added to every world's outline complexity (0 … 5 after it)
+  double curveCap = 1.0;      // the ordinary curve's top; a hard level's bump goes above it
 };
 
 struct Target {
