@@ -1,6 +1,7 @@
 // Simulation speed: game seconds played per wall second by the greedy bot, one core.
 #include <benchmark/benchmark.h>
 
+#include "platform/audio/Synth.h"
 #include "sim/Bot.h"
 #include "sim/SimSession.h"
 
@@ -26,4 +27,12 @@ BENCHMARK(BM_GreedyLevel)->Arg(1)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // As in lustrane-sim: sounds are recorded by name only, their samples never made.
+  Synth::SetRenderSamples(false);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

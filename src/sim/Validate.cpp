@@ -28,13 +28,16 @@ json RunOne(const Task& t, const std::string& botName, float think) {
   SimSetup setup;
   setup.level = t.level;
   setup.seed = t.seed;
-  SimSession s(setup);
+  // The worker exits right after its run, so the session is never torn down (see LeaveForExit).
+  auto* s = new SimSession(setup);
   auto bot = Bot::Make(botName);
   PlayOptions po;
   po.think = think;
-  PlayResult r = PlayLevel(s, *bot, po);
+  PlayResult r = PlayLevel(*s, *bot, po);
   r.bot = botName;
-  return r.ToJson();
+  json result = r.ToJson();
+  s->harness().LeaveForExit();
+  return result;
 }
 
 json Failed(const Task& t, const std::string& bot, const std::string& why) {

@@ -1,4 +1,6 @@
 // lustrane-sim: the play scene headless, faster than real time.
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/Synth.h"
+#include "platform/backend/headless/Harness.h"
 #include "platform/res/Resources.h"
 #include "sim/Bot.h"
 #include "sim/Journey.h"
@@ -251,6 +254,9 @@ int main(int argc, char** argv) {
   if (std::string why = Parse(args, o); !why.empty()) return Usage(why);
   // Nothing is heard here: sounds are only recorded by name, so their samples are not made.
   Synth::SetRenderSamples(false);
+  // Each run's data folder is thrown away: in memory its saves cost no disk syncs, which were
+  // most of a run's wall time.
+  if (access("/dev/shm", W_OK | X_OK) == 0) Harness::SetDataRoot("/dev/shm");
   if (!o.resources.empty()) {
     auto path = Resources::DefaultSearchPath();
     path.insert(path.begin(), o.resources);

@@ -24,6 +24,12 @@ namespace {
 std::atomic<int> g_harnessCount{0};
 }
 
+namespace {
+fs::path g_dataRoot;
+}  // namespace
+
+void Harness::SetDataRoot(fs::path root) { g_dataRoot = std::move(root); }
+
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) {
@@ -34,7 +40,7 @@ Harness::Harness(Options options) {
   Random::InitState(options.seed);
   Screen::width = options.width;
   Screen::height = options.height;
-  dataDir_ = fs::temp_directory_path() /
+  dataDir_ = (g_dataRoot.empty() ? fs::temp_directory_path() : g_dataRoot) /
              ("lustrane-test-" + std::to_string(getpid()) + "-" + std::to_string(g_harnessCount++));
   fs::remove_all(dataDir_);
   fs::create_directories(dataDir_);
@@ -64,6 +70,13 @@ Harness::~Harness() {
   Input::Reset();
   Device::Reset();
   Paths::SetDataDir({});
+  std::error_code ec;
+  fs::remove_all(dataDir_, ec);
+}
+
+void Harness::LeaveForExit() {
+  if (ownsSettings_) Settings::Close();
+  ownsSettings_ = false;
   std::error_code ec;
   fs::remove_all(dataDir_, ec);
 }

@@ -48,6 +48,12 @@ class Harness {
   void OverlayResource(const std::string& name, std::string text);
   /// The temporary data folder (removed with the harness).
   const std::filesystem::path& dataDir() const { return dataDir_; }
+  /// Where harnesses made from now on put their throwaway data folders (default: the temp folder).
+  static void SetDataRoot(std::filesystem::path root);
+  /// For a process that ends right after (a validation worker): the settings are written out
+  /// and the data folder removed, the scene is left to the exit, which costs less than tearing
+  /// it down object by object. Nothing may run on this harness afterwards.
+  void LeaveForExit();
   /// Hook run after every frame (board invariant checks and the like).
   std::function<void()> afterFrame;
 
