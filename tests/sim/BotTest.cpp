@@ -151,7 +151,10 @@ TEST(Bot, ASettledBoardWithoutAnAcceptedSwapForTenSecondsIsASoftLock) {
   std::vector<std::string> rows;
   for (int y = 8; y >= 0; --y) {
     std::string row;
-    for (int x = 0; x < 7; ++x) row += (x ? " " : "") + std::to_string(1 + (x + 2 * y) % 5);
+    for (int x = 0; x < 7; ++x) {
+      if (x) row += ' ';
+      row += std::to_string(1 + (x + 2 * y) % 5);
+    }
     rows.push_back(row);
   }
   ASSERT_EQ(BoardScript::Place(rows), "");
