@@ -1,4 +1,5 @@
 // The desktop game.
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "scenes/GameScenes.h"
 #include "services/GameServiceManager.h"
 #include "services/SettingMapController.h"
+#include "scenes/ShellPopups.h"
 #include "services/LocalNotification.h"
 #include "platform/audio/ClipBatch.h"
 #include "platform/backend/sdl/SdlApp.h"
@@ -59,7 +61,9 @@ const char* kUsage =
     "  --open-screen NAME     open a games service screen at start: sign-in, achievements,\n"
     "                         leaderboard, save, load, map-panel or map-save (map scenes)\n"
     "  --ca-file FILE         trust this CA bundle for the server, kept as a setting\n"
-    "  --analytics on|off     analytics on or off, kept as a setting\n";
+    "  --analytics on|off     analytics on or off, kept as a setting\n"
+    "  --open NAME            open a popup over the first scene: rate, ratemenu, settings,\n"
+    "                         satisfied, help, target, or menurate (in the play scene)\n";
 
 struct Args {
   SdlApp::Options app;
@@ -75,6 +79,7 @@ struct Args {
   int mapEntry = MOVE_FROM_HOME;
   std::string openScreen;
   std::vector<std::pair<std::string, std::string>> settings;  // web settings to store
+  std::string open;         // a popup shown at start (screenshots of each)
 };
 
 // Opens one of the games service's screens (signing in first when no name is needed); with
@@ -227,6 +232,14 @@ int Parse(int argc, char** argv, Args& a) {
         std::fprintf(stderr, "lustrane: --map-entry wants home, play-next, switch-next or switch-per\n");
         return 2;
       }
+    } else if (opt == "--open") {
+      if (!value(val)) return 2;
+      a.open = val;
+      const auto& names = ShellPopups::Names();
+      if (std::find(names.begin(), names.end(), a.open) == names.end()) {
+        std::fprintf(stderr, "lustrane: --open wants one of rate, ratemenu, settings, satisfied, help, target, menurate\n");
+        return 2;
+      }
     } else if (opt == "--record") {
       if (!value(val)) return 2;
       a.record = val;
@@ -315,6 +328,11 @@ int main(int argc, char** argv) {
   if (!args.openScreen.empty()) {
     GameServiceManager::isInited = true;  // the screen decides about signing in
     OpenGamesScreen(args.openScreen, false);
+  }
+  if (!args.open.empty() && !ShellPopups::OpenByName(args.open)) {
+    std::fprintf(stderr, "lustrane: --open %s needs its scene (menurate: --scene PlayScene)\n", args.open.c_str());
+    Settings::Close();
+    return 2;
   }
   if (!args.bot.empty() && !DesktopPlay::StartBot(args.bot, false)) {
     std::fprintf(stderr, "lustrane: --bot wants hint, greedy or random\n");

@@ -18,10 +18,13 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvents.h"
 #include "progress/DataLoader.h"
+#include "progress/GameConfigSetting.h"
+#include "progress/PLayerInfo.h"
 #include "progress/Worlds.h"
 #include "services/Analytics.h"
 #include "services/GameConfigAds.h"
 #include "shell/ButtonActionController.h"
+#include "shell/PopupOpener.h"
 #include "shell/SoundController.h"
 
 namespace {
@@ -76,7 +79,7 @@ void CameraMovement::Start() {
   setLastpos();
   SetPoint();
   if (GameConfigAds::m_instance) GameConfigAds::m_instance->ShowBanner(false);
-  // The map's rate prompt (RATE_COUNT, CheckNeedShowRate, WaitShowRate) comes with the rating prompts.
+  StartRatePrompt();
   Analytics::LogEvent("kav_AT_SCENE_MAP");
 }
 
@@ -182,4 +185,42 @@ void CameraMovement::UnfreezeMap() {
 
 void CameraMovement::ArcadeScene() {
   if (map && ButtonActionController::Click) ButtonActionController::Click->ArcadeScene(map);
+}
+
+// ---- Rate prompt ----------------------------------------------------------------------------
+
+void CameraMovement::StartRatePrompt() {
+  const GameConfigSetting* cfg = GameConfigSetting::instance;
+  if (!cfg) return;
+  const int c = Settings::GetInt("RATE_COUNT", 0);
+  if (CheckNeedShowRate() && c < cfg->iMax_RateCount)
+    StartCoroutine(WaitShowRate());
+  else if (c > cfg->iMax_RateCount && btnRate)
+    btnRate->SetActive(false);
+}
+
+bool CameraMovement::CheckNeedShowRate() const {
+  const GameConfigSetting* cfg = GameConfigSetting::instance;
+  if (!cfg || !cfg->bMapScene_Show_MenuRate) return false;
+  const bool shown = GameConfigAds::m_instance && GameConfigAds::m_instance->m_bIsShowRateThisSession;
+  if (cfg->iMapScene_Show_Model == 1 && shown) return false;
+  const int n = cfg->m_iNumLevelPlayed, t = cfg->iMapScene_ShowRate_TimeNumber;
+  // t = -1 divides every count.
+  if (n < 1 || t == 0 || n % t != 0) return false;
+  return PLayerInfo::MapPlayer && PLayerInfo::MapPlayer->Level() >= cfg->iMinLevel_ShowRate;
+}
+
+Routine CameraMovement::WaitShowRate() {
+  co_await WaitForSeconds(3.f);
+  if (ratePopupOpener) ratePopupOpener->OpenPopup(true);
+  if (GameConfigAds::m_instance) GameConfigAds::m_instance->m_bIsShowRateThisSession = true;
+}
+
+void CameraMovement::ShowRatePopupNow() {
+  if (GameObject::Find("RatePopup(Clone)")) return;
+  if (ratePopupOpener) ratePopupOpener->OpenPopup(true);
+}
+
+void CameraMovement::ShowSatisfiedMenu() {
+  if (satisfiedMenuOpener) satisfiedMenuOpener->OpenPopup(true);
 }

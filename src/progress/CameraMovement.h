@@ -13,6 +13,7 @@
 
 class Image;
 class InputBlocker;
+class PopupOpener;
 class RectTransform;
 class ScrollRect;
 class Text;
@@ -58,6 +59,11 @@ class CameraMovement : public Component {
   Ref<InputBlocker> fade;
   /// The switch-world button towards the next world; may be absent.
   Ref<GameObject> objSwitchWorld;
+  /// Opens the automatic rate popup ("RatePopup") and the satisfaction menu.
+  Ref<PopupOpener> ratePopupOpener;
+  Ref<PopupOpener> satisfiedMenuOpener;
+  /// The map's rate button (opens the rate menu); hidden once "RATE_COUNT" exceeds the maximum.
+  Ref<GameObject> btnRate;
   /// Camera units per scroll unit.
   float distance = 0.f;
   /// The level popup is open.
@@ -89,6 +95,17 @@ class CameraMovement : public Component {
   void UnfreezeMap();
   /// The popup's play button.
   void ArcadeScene();
+  /// The rate prompt of a map start: the popup 3 s later when due, or the rate button hidden
+  /// once the player rated more than enough.
+  void StartRatePrompt();
+  /// Whether the automatic rate popup is due (settings, this run's wins, the last level).
+  bool CheckNeedShowRate() const;
+  /// Waits 3 s, opens the rate popup and notes that it appeared in this run.
+  Routine WaitShowRate();
+  /// Opens the rate popup unless one is open.
+  void ShowRatePopupNow();
+  /// Opens the satisfaction menu.
+  void ShowSatisfiedMenu();
   /// World number 1 … 10 of this map, 0 when the scene is no world.
   int World() const;
   bool IsWorld(int w) const { return World() == w; }

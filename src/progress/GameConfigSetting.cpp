@@ -1,6 +1,7 @@
 #include "progress/GameConfigSetting.h"
 
 #include "platform/device/Device.h"
+#include "platform/device/UrlText.h"
 #include "platform/store/Settings.h"
 
 void GameConfigSetting::AwakeInstance() {
@@ -11,3 +12,10 @@ void GameConfigSetting::AwakeInstance() {
   Device::OnPause(save);
   Device::OnQuit(save);
 }
+
+std::string GameConfigSetting::StorePageUrl() const {
+  // The package id is a value at the end of the address: it can add no part of its own.
+  return UrlText::EscapeUrl(strStoreUrl) + UrlText::FormEscape(Device::PackageId());
+}
+
+void GameConfigSetting::OpenStorePage() const { Device::OpenURL(StorePageUrl()); }

@@ -40,6 +40,11 @@ class GameConfigSetting : public SingletonComponent<GameConfigSetting> {
   /// Levels finished in this run. Default 0.
   int m_iNumLevelPlayed = 0;
 
+  /// The store page of the game: the store address with the package id, escaped.
+  std::string StorePageUrl() const;
+  /// Opens it with the device's URL opener (nothing is reported back).
+  void OpenStorePage() const;
+
  protected:
   /// Saves the settings whenever the app is left or closed.
   void AwakeInstance() override;

@@ -3,13 +3,13 @@
 #include "platform/device/Device.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
-#include "platform/store/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameScenes.h"
 #include "scenes/PromoPanels.h"
+#include "scenes/ShellPopups.h"
 #include "scenes/UiKit.h"
 #include "services/AdsGameController.h"
 #include "services/MoreGameController.h"
@@ -17,15 +17,8 @@
 #include "shell/ButtonActionController.h"
 #include "shell/DuvUzadBtnInfoScene.h"
 #include "shell/Home.h"
-#include "shell/MusicController.h"
-#include "shell/SoundController.h"
 
 using namespace UiKit;
-
-namespace {
-// The icon image of a round button made by MakeButton.
-Image* IconOf(Button* b) { return b->transform->Find("Icon")->gameObject->GetComponent<Image>(); }
-}  // namespace
 
 void BuildHomeScene() {
   AddPersistentControllers();
@@ -66,33 +59,8 @@ void BuildHomeScene() {
   MakeButton(row, "Leaderboard", "ui_button_round_gold", {0.f, 0.f}, {76.f, 76.f}, "icon_leaderboard", "", [h] {
     if (h) h->ShowLeaderBoard_Level();
   });
-  const bool musicOff = Settings::GetInt("MUSIC", 0) == 1;
-  Button* music = MakeButton(row, "Music", "ui_button_round_green", {88.f, 0.f}, {76.f, 76.f},
-                             musicOff ? "icon_music_off" : "icon_music_on", "", nullptr);
-  Ref<Image> musicIcon(IconOf(music));
-  music->AddListener([musicIcon] {
-    auto* nav = ButtonActionController::Click;
-    if (!nav) return;
-    if (SoundController::Sound) SoundController::Sound->Click();
-    nav->BMusic(nullptr);
-    const bool off = Settings::GetInt("MUSIC", 0) == 1;
-    if (MusicController::Music) off ? MusicController::Music->MusicOFF() : MusicController::Music->MusicON();
-    if (musicIcon && nav->ButtonSprite.size() > 1) musicIcon->sprite = nav->ButtonSprite[off ? 1 : 0];
-  });
-  const bool soundOff = Settings::GetInt("SOUND", 0) == 1;
-  Button* sound = MakeButton(row, "Sound", "ui_button_round_green", {176.f, 0.f}, {76.f, 76.f},
-                             soundOff ? "icon_sound_off" : "icon_sound_on", "", nullptr);
-  Ref<Image> soundIcon(IconOf(sound));
-  sound->AddListener([soundIcon] {
-    auto* nav = ButtonActionController::Click;
-    if (!nav) return;
-    nav->BSound(soundIcon.get());
-    const bool off = Settings::GetInt("SOUND", 0) == 1;
-    if (SoundController::Sound) {
-      off ? SoundController::Sound->SoundOFF() : SoundController::Sound->SoundON();
-      SoundController::Sound->Click();
-    }
-  });
+  // Music and sound switch their players as well as the stored switches.
+  ShellPopups::AudioButtons(row, {88.f, 0.f}, {176.f, 0.f}, 76.f, "ui_button_round_green");
   // The maker's other apps: the exit panel behind the power button, the more-games list,
   // and the update button when a newer version is announced.
   GameObject* top = Rect(canvas, "TopRow", {0.5f, 1.f}, {0.f, -56.f}, {440.f, 90.f});
@@ -108,5 +76,6 @@ void BuildHomeScene() {
   AddUpdateGame(canvas, {165.f, -13.f});  // the corner box's top left: centred between the round buttons
   AddMoreGamePanel(canvas);
   AddAdsGamePanel(canvas);
+  ShellPopups::AddHomeButtons(canvas);
   GameObject::Create("Home")->AddComponent<Home>();
 }

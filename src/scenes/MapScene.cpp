@@ -28,6 +28,7 @@
 #include "progress/Worlds.h"
 #include "scenes/GameScenes.h"
 #include "scenes/GameServiceScreens.h"
+#include "scenes/ShellPopups.h"
 #include "scenes/MapLook.h"
 #include "scenes/UiKit.h"
 #include "shell/ButtonActionController.h"
@@ -292,6 +293,7 @@ void BuildWorldMap(int w) {
   dl->fade = blocker;
   BuildPopup(canvas, cm);
   AddSettingMapPanel(canvas, top);
+  ShellPopups::AddMapButtons(canvas, cm);
   BuildLoadingPanel(canvas, w, look, dl);
 }
 

@@ -29,6 +29,7 @@
 #include "scenes/MusicCue.h"
 #include "scenes/PanelTween.h"
 #include "scenes/PromoPanels.h"
+#include "scenes/ShellPopups.h"
 #include "scenes/UiKit.h"
 #include "services/GameConfigAds.h"
 #include "shell/ButtonActionController.h"
@@ -236,6 +237,7 @@ void BuildWin(GameObject* canvas, Timer* timer) {
              [] { if (T()) T()->Next(); });
   AddAdsNativePanel(panel, {0.f, -352.f});
   Finish(screen, timer->WinUI);
+  win->objMenuRate = ShellPopups::BuildMenuRate(canvas);
 }
 
 void BuildLose(GameObject* canvas, Timer* timer) {

@@ -48,6 +48,6 @@ void DuvUzadBtnInfoScene::OnClickBtn_ActiveObj(GameObject* obj) {
 
 void DuvUzadBtnInfoScene::OnClickRate() {
   SoundController::PlayClick();
-  const std::string id = GameConfigSetting::instance ? GameConfigSetting::instance->strPackageID_AND : "com.lustrane.jewels";
-  Device::OpenURL("market://details?id=" + id);
+  // The store address is a setting of the game; the package id is escaped onto it.
+  if (GameConfigSetting::instance) GameConfigSetting::instance->OpenStorePage();
 }
