@@ -429,8 +429,6 @@ void GameConfigAds::AnalyticHitScreen() {
   Analytics::SetUserProperty("Player_Current_Screen", value);
 }
 
-void GameConfigAds::ShowRateInApp() { Record("review in-app"); }
-
 const std::vector<std::string>& GameConfigAds::Recorded() { return Calls(); }
 
 void GameConfigAds::ClearRecorded() { Calls().clear(); }

@@ -85,9 +85,6 @@ class GameConfigAds : public SingletonComponent<GameConfigAds> {
   void FetchComplete(const FetchOutcome& task);
   void DisplayData();
 
-  /// Starts the in-app review flow (recorded as "review in-app"; it reports nothing back).
-  void ShowRateInApp();
-
   /// "AND_LevelComplete_WIN" with the version, "Win_level_" + n and the device model.
   void AnalyticLogEvent_WIN(int iLevel);
   /// "AND_LevelComplete_LOSE" with the version, "Lose_level_" + n and the device model.

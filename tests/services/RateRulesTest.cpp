@@ -9,6 +9,8 @@
 #include "platform/backend/headless/Harness.h"
 #include "platform/device/Device.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ServiceRegistry.h"
+#include "platform/services/ScriptedReview.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/store/Settings.h"
@@ -48,6 +50,7 @@ class RatePrompts : public ::testing::Test {
     });
     Device::SetLanguage("German");
     h.LoadScene("RateMap");
+    ServiceRegistry::Provide<IReviewService>(review);
     cfg = GameConfigSetting::instance;
     ASSERT_NE(cfg, nullptr);
     Level(12);
@@ -69,6 +72,7 @@ class RatePrompts : public ::testing::Test {
     return h.RunUntil([] { return GameObject::Find("RatePopup(Clone)") != nullptr; }, 4.f);
   }
   Harness h;
+  std::shared_ptr<ScriptedReview> review = std::make_shared<ScriptedReview>();
   GameConfigSetting* cfg = nullptr;
   std::vector<std::string> urls;
 };
@@ -186,19 +190,19 @@ TEST_F(RatePrompts, TheMapMenuAsksForTheReviewFirstAndOpensTheStoreAfter) {
     SCOPED_TRACE(c.countBefore);
     Settings::SetInt("RATE_COUNT", c.countBefore);
     urls.clear();
-    GameConfigAds::ClearRecorded();
+    review->requests = 0;
     Analytics::ClearRecorded();
     GameObject* menu = ShellPopups::OpenByName("ratemenu");
     Ref<GameObject> ref(menu);
     menu->GetComponent<ControlRate>()->ClickBtn_RateMapScene();
     EXPECT_EQ(Settings::GetInt("RATE_COUNT", 0), c.countBefore + 1);
-    EXPECT_EQ(Has(GameConfigAds::Recorded(), "review in-app"), c.review);
     EXPECT_EQ(urls.size(), c.review ? 0u : 1u);
     EXPECT_TRUE(Has(Analytics::Recorded(), c.design));
     h.RunSeconds(0.05f);
     EXPECT_FALSE(ref->GetComponent<Popup>()->closing());
     h.RunSeconds(0.1f);
     EXPECT_TRUE(ref->GetComponent<Popup>()->closing());
+    EXPECT_EQ(review->requests, c.review ? 1 : 0);
     h.RunSeconds(0.6f);
     EXPECT_FALSE(ref);
   }
@@ -228,14 +232,13 @@ TEST_F(RatePrompts, ThePlayMenuFreezesTheClockAndEachAnswerKeepsItsMark) {
     Settings::SetInt("RATE_COUNT", c.countBefore);
     Settings::DeleteKey("Rated");
     urls.clear();
-    GameConfigAds::ClearRecorded();
+    review->requests = 0;
     Analytics::ClearRecorded();
     obj->SetActive(true);
     EXPECT_EQ(Time::timeScale, 0.f);
     menu->OnClickBtnYes();
     EXPECT_EQ(Settings::GetInt("Rated", 0), 1);
     EXPECT_EQ(Settings::GetInt("RATE_COUNT", 0), c.countBefore + 1);
-    EXPECT_EQ(Has(GameConfigAds::Recorded(), "review in-app"), std::string(c.inApp) == "review");
     EXPECT_EQ(urls.size(), std::string(c.inApp) == "store" ? 1u : 0u);
     EXPECT_TRUE(Has(Analytics::Recorded(), c.design));
     EXPECT_TRUE(Has(Analytics::Recorded(), c.event));
@@ -245,6 +248,7 @@ TEST_F(RatePrompts, ThePlayMenuFreezesTheClockAndEachAnswerKeepsItsMark) {
     h.RunSeconds(0.1f);
     EXPECT_FALSE(obj->activeSelf());
     EXPECT_EQ(Time::timeScale, 1.f);
+    EXPECT_EQ(review->requests, std::string(c.inApp) == "review" ? 1 : 0);
   }
 
   obj->SetActive(true);
