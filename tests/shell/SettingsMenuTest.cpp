@@ -94,7 +94,8 @@ TEST_F(Menus, TheFeedbackMailCarriesTheGameAndDeviceAndEveryPartIsEscaped) {
                            "detect the error)\n\n\n\n\n\n\n\n\n\n"
                            "The following information can help us solve your problems. Please don't delete it.\n" +
                            rule + "\nCurrent Level: 37\nCurrent Scene: Menus\nGame Name: Lustrane\n"
-                           "Game package: com.lustrane.jewels\nVersion: 1.0\nModel: " + Device::Model() +
+                           "Game package: com.lustrane.jewels\nVersion: " + GameConfigSetting::instance->strAppVersion_AND +
+                           "\nModel: " + Device::Model() +
                            "\nSystem Version: " + Device::OperatingSystem() + "\n" + rule + "\n";
   EXPECT_EQ(ControlSettingMenu::EmailBody(), body);
   EXPECT_EQ(url.substr(head.size()), ControlSettingMenu::MyEscapeURL(body));
