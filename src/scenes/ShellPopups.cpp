@@ -377,10 +377,12 @@ GameObject* BuildMenuRate(GameObject* canvas) {
   GameObject* panel = Overlay(canvas, "MenuRate", "ui_panel_wide", {430.f, 420.f});
   GameObject* shade = panel->transform.parent()->gameObject;
   auto* mr = shade->AddComponent<MenuRate>();
-  Ribbon(panel, 185.f, Cfg().dialog_rate_title3);
+  Text* title = nullptr;
+  Ribbon(panel, 185.f, Cfg().dialog_rate_title3, &title);
+  mr->txtTitle = title;
   for (int i = 0; i < 5; ++i)
     AddImage(Rect(panel, "Star" + std::to_string(i), kCentre, {-110.f + 55.f * i, 115.f}, {46.f, 46.f}), "ui_star_full");
-  Body(panel, Cfg().common_give_5_start_prompt3, {0.f, 20.f}, {370.f, 130.f}, 18);
+  mr->txtContent = Body(panel, Cfg().common_give_5_start_prompt3, {0.f, 20.f}, {370.f, 130.f}, 18);
   Ref<MenuRate> m(mr);
   Button* yes = MakeButton(panel, "Yes", "ui_button_pill_green", {0.f, -95.f}, {300.f, 66.f}, "icon_rate", "5",
                            [m] { if (m) m->OnClickBtnYes(); });
@@ -392,6 +394,9 @@ GameObject* BuildMenuRate(GameObject* canvas) {
                              [m] { if (m) m->OnClickBtnNerver(); });
   LabelOf(never)->text = Cfg().dialog_rate_never3;
   for (Button* b : {no, never}) LabelOf(b)->fontSize = 20;
+  mr->txtYes = LabelOf(yes);
+  mr->txtNo = LabelOf(no);
+  mr->txtNever = LabelOf(never);
   shade->AddComponent<PanelTween>();
   shade->SetActive(false);
   return shade;

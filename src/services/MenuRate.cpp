@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/store/Settings.h"
+#include "platform/ui/Text.h"
 #include "progress/GameConfigSetting.h"
 #include "progress/PLayerInfo.h"
 #include "services/Analytics.h"
@@ -17,6 +18,13 @@ void Click() {
 
 void MenuRate::OnEnable() {
   hiding_ = false;
+  if (const GameConfigSetting* cfg = GameConfigSetting::instance) {
+    if (txtTitle) txtTitle->text = cfg->dialog_rate_title3;
+    if (txtContent) txtContent->text = cfg->common_give_5_start_prompt3;
+    if (txtYes) txtYes->text = cfg->dialog_rate_title3;
+    if (txtNo) txtNo->text = cfg->dialog_rate_nothanks3;
+    if (txtNever) txtNever->text = cfg->dialog_rate_never3;
+  }
   Time::timeScale = 0.f;
 }
 

@@ -2,10 +2,16 @@
 // The play scene's rate menu, shown by the result screen at levels 20, 100, 200, …: the game
 // clock stands still while it shows.
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+class Text;
 
 class MenuRate : public Component {
  public:
-  /// Freezes the clock.
+  /// Its texts, set from the configuration each time it shows (the language read at launch).
+  Ref<Text> txtTitle, txtContent, txtYes, txtNo, txtNever;
+
+  /// Freezes the clock and shows the current texts.
   void OnEnable() override;
   /// Runs it again.
   void OnDisable() override;

@@ -251,7 +251,11 @@ TEST_F(RatePrompts, ThePlayMenuFreezesTheClockAndEachAnswerKeepsItsMark) {
     EXPECT_EQ(review->requests, std::string(c.inApp) == "review" ? 1 : 0);
   }
 
+  // The texts are those of when it shows, not of when the scene was built.
+  cfg->dialog_rate_never3 = "Nie wieder";
   obj->SetActive(true);
+  EXPECT_EQ(menu->txtNever->text, "Nie wieder");
+  EXPECT_EQ(menu->txtTitle->text, "Bewerte mich mit 5 Sternen");
   menu->OnClickBtnNo();
   EXPECT_FALSE(obj->activeSelf());
   EXPECT_EQ(Settings::GetInt("SetNerverRate", 0), 0);
