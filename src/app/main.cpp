@@ -1,6 +1,8 @@
 // The desktop game.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "services/SettingMapController.h"
 #include "scenes/ShellPopups.h"
 #include "services/LocalNotification.h"
+#include "shell/SaveNotice.h"
 #include "platform/audio/ClipBatch.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/device/Paths.h"
@@ -29,6 +32,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/res/Resources.h"
 #include "platform/store/Settings.h"
+#include "sim/Bot.h"
 #include "sim/DesktopPlay.h"
 
 namespace {
@@ -45,15 +49,16 @@ const char* kUsage =
     "  --games-service KIND   local (default) or network (the server's) from now on\n"
     "  --resources DIR        look for resources in DIR first\n"
     "  --seed N               seed the game's random generator\n"
-    "  --scene NAME           start in scene NAME\n"
+    "  --scene NAME           start in scene NAME (the names are listed below)\n"
     "  --size WxH             window size in points (screenshots: pixels)\n"
     "  --pixel-ratio R        pixels per point for screenshots (default 1)\n"
     "  --screenshot FILE      run without a window and write the last frame as PNG\n"
     "  --frames N             frames to run for a screenshot (default 1)\n"
-    "  --level N              play level N (with --scene PlayScene)\n"
-    "  --classic              play classic mode (from level N with --level)\n"
+    "  --level N              play level N (1 to 5000) at once\n"
+    "  --classic              play classic mode at once (from level N with --level)\n"
     "  --bot NAME             let a bot play: hint, greedy or random\n"
     "  --record FILE          record the play scene's input for lustrane-sim replay\n"
+    "  --verbose              print every log line on the terminal, not only warnings and errors\n"
     "  --set KEY=VALUE        store a setting before the first scene (screenshots of a given\n"
     "                         progress or map position; 12 is a whole number, 1.5 a number)\n"
     "  --map-entry HOW        how a world map is entered: home, play-next, switch-next or\n"
@@ -68,6 +73,8 @@ const char* kUsage =
 struct Args {
   SdlApp::Options app;
   std::string dataDir, resources, scene = kFirstScene;
+  bool sceneGiven = false;
+  bool verbose = false;
   std::string savesDir;  // empty: as the setting says
   std::optional<std::string> servicesUrl, gamesService;  // stored settings when given
   bool haveSeed = false;
@@ -110,10 +117,26 @@ bool ParseNumber(std::string_view s, T& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool ParseSize(std::string_view s, int& w, int& h) {
+constexpr int kMaxSide = 16384;
+
+// Empty when `s` is a fitting WxH, otherwise what is wrong with it.
+std::string CheckSize(std::string_view s, int& w, int& h) {
   size_t x = s.find('x');
-  if (x == std::string_view::npos) return false;
-  return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+  long long lw = 0, lh = 0;
+  if (x == std::string_view::npos || !ParseNumber(s.substr(0, x), lw) || !ParseNumber(s.substr(x + 1), lh))
+    return "wants WxH, e.g. 540x960";
+  if (lw < 1 || lh < 1) return "wants a width and a height of at least 1";
+  if (lw > kMaxSide || lh > kMaxSide) return "is too large: at most " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide);
+  w = static_cast<int>(lw);
+  h = static_cast<int>(lh);
+  return "";
+}
+
+// The registered scenes, for --help and for a --scene that names none.
+std::string SceneList() {
+  std::string out;
+  for (const std::string& name : SceneManager::Names()) out += (out.empty() ? "" : ", ") + name;
+  return out;
 }
 
 // Returns -1 to go on, otherwise the exit code.
@@ -132,6 +155,8 @@ int Parse(int argc, char** argv, Args& a) {
     std::string_view val;
     if (opt == "--help" || opt == "-h") {
       std::fputs(kUsage, stdout);
+      RegisterScenes();
+      std::printf("scenes: %s\n", SceneList().c_str());
       return 0;
     } else if (opt == "--version") {
       std::printf("lustrane %s\n", LUSTRANE_VERSION);
@@ -171,17 +196,19 @@ int Parse(int argc, char** argv, Args& a) {
     } else if (opt == "--seed") {
       if (!value(val)) return 2;
       if (!ParseNumber(val, a.seed)) {
-        std::fprintf(stderr, "lustrane: --seed wants a whole number\n");
+        std::fprintf(stderr, "lustrane: --seed wants a number from 0 to %llu\n",
+                     static_cast<unsigned long long>(std::numeric_limits<uint64_t>::max()));
         return 2;
       }
       a.haveSeed = true;
     } else if (opt == "--scene") {
       if (!value(val)) return 2;
       a.scene = val;
+      a.sceneGiven = true;
     } else if (opt == "--size") {
       if (!value(val)) return 2;
-      if (!ParseSize(val, a.app.width, a.app.height)) {
-        std::fprintf(stderr, "lustrane: --size wants WxH, e.g. 540x960\n");
+      if (std::string why = CheckSize(val, a.app.width, a.app.height); !why.empty()) {
+        std::fprintf(stderr, "lustrane: --size %.*s %s\n", static_cast<int>(val.size()), val.data(), why.c_str());
         return 2;
       }
     } else if (opt == "--pixel-ratio") {
@@ -206,7 +233,8 @@ int Parse(int argc, char** argv, Args& a) {
     } else if (opt == "--level") {
       if (!value(val)) return 2;
       if (!ParseNumber(val, a.level) || a.level < 1 || a.level > 5000) {
-        std::fprintf(stderr, "lustrane: --level wants a level from 1 to 5000\n");
+        std::fprintf(stderr, "lustrane: --level %.*s: wants a level from 1 to 5000\n", static_cast<int>(val.size()),
+                     val.data());
         return 2;
       }
     } else if (opt == "--classic") {
@@ -214,6 +242,10 @@ int Parse(int argc, char** argv, Args& a) {
     } else if (opt == "--bot") {
       if (!value(val)) return 2;
       a.bot = val;
+      if (!Bot::Make(a.bot)) {
+        std::fprintf(stderr, "lustrane: --bot wants hint, greedy or random\n");
+        return 2;
+      }
     } else if (opt == "--set") {
       if (!value(val)) return 2;
       size_t eq = val.find('=');
@@ -243,6 +275,8 @@ int Parse(int argc, char** argv, Args& a) {
     } else if (opt == "--record") {
       if (!value(val)) return 2;
       a.record = val;
+    } else if (opt == "--verbose") {
+      a.verbose = true;
     } else if (opt == "--open-screen") {
       if (!value(val)) return 2;
       a.openScreen = val;
@@ -265,6 +299,8 @@ int Parse(int argc, char** argv, Args& a) {
       return 2;
     }
   }
+  // A level or classic mode given alone starts that play.
+  if ((a.level > 0 || a.classic) && !a.sceneGiven) a.scene = "PlayScene";
   return -1;
 }
 
@@ -273,6 +309,14 @@ int Parse(int argc, char** argv, Args& a) {
 int main(int argc, char** argv) {
   Args args;
   if (int code = Parse(argc, argv, args); code >= 0) return code;
+  // The log file gets every line; the terminal only what needs the player's eye.
+  if (!args.verbose) Log::SetEchoLevel(Log::Level::Warn);
+  // A scene that does not exist is refused before the data folder or a window is touched.
+  RegisterScenes();
+  if (!SceneManager::Exists(args.scene)) {
+    std::fprintf(stderr, "lustrane: --scene %s: no such scene; the scenes are %s\n", args.scene.c_str(), SceneList().c_str());
+    return 2;
+  }
 
   if (!args.dataDir.empty()) Paths::SetDataDir(args.dataDir);
   // Empty when refused (logged): then no log file either, and settings stay in memory.
@@ -284,6 +328,7 @@ int main(int argc, char** argv) {
     Resources::SetSearchPath(path);
   }
   Settings::Open(dataDir);
+  SaveNotice::noDataFolder = dataDir.empty();
   if (args.servicesUrl) Settings::SetString("services_url", *args.servicesUrl);
   if (args.gamesService) Settings::SetString("GamesService", *args.gamesService);
   if (!dataDir.empty()) InstallDesktopGamesService(args.savesDir);
@@ -291,12 +336,6 @@ int main(int argc, char** argv) {
   const uint64_t seed = args.haveSeed ? args.seed : std::random_device{}();
   Random::InitState(seed);
 
-  RegisterScenes();
-  if (!SceneManager::Exists(args.scene)) {
-    std::fprintf(stderr, "lustrane: no scene named %s\n", args.scene.c_str());
-    Settings::Close();
-    return 2;
-  }
   // On a window the synthesizer works beside the first frames; screenshots stay exact.
   ClipBatch::background = args.app.screenshot.empty();
   SdlApp app(args.app);

@@ -286,6 +286,7 @@ void GameController::backpress() {
   // Leaving the window pauses; only the player resumes.
   if (Input::FocusLost() && GameState == GameController::PLAYING) return Timer::timer->Pause();
   if (!Input::GetKeyDown(KeyCode::Escape) && !Input::GetKeyDown(KeyCode::Pause)) return;
+  if (Timer::timer->CloseHelp()) return;
   if (GameState == GameController::PLAYING)
     Timer::timer->Pause();
   else if (GameState == GameController::PAUSE)

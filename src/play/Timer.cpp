@@ -5,12 +5,15 @@
 #include "board/EffectSpawner.h"
 #include "board/GameController.h"
 #include "board/JewelSpawner.h"
+#include "platform/device/Device.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/store/Settings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Scrollbar.h"
 #include "play/TimerUpdate.h"
+#include "play/WinUI.h"
 #include "progress/DataLoader.h"
 #include "progress/PLayerInfo.h"
 #include "shell/ButtonActionController.h"
@@ -40,7 +43,14 @@ void Timer::Show(const Ref<GameObject>& obj, bool on) {
   if (obj) obj->SetActive(on);
 }
 
-void Timer::Awake() { timer = this; }
+void Timer::Awake() {
+  timer = this;
+  // Closing the game during the end-of-level sequence must not lose the win.
+  const ObjectId me = id();
+  Device::OnQuit([me] {
+    if (Timer::timer && Timer::timer->id() == me && Object::Alive(me)) Timer::timer->StoreWinOnQuit();
+  });
+}
 
 void Timer::OnDestroy() {
   if (timer == this) timer = nullptr;
@@ -173,15 +183,16 @@ Routine Timer::IETimeToScore() {
   Show(objTxBonusTime, false);
   // The last tick may have gone just past zero in the frame the level was won: no bonus then,
   // rather than a few points taken away.
-  float t = std::max(GameTime, 0.f);
-  while (t >= 2) {
+  bonusLeft_ = std::max(GameTime, 0.f);
+  while (bonusLeft_ >= 2) {
     Score() += 1000;
     if (EffectSpawner::effect) EffectSpawner::effect->SetScore(Score());
-    t -= 2;
-    timebarprocess(t);
+    bonusLeft_ -= 2;
+    timebarprocess(bonusLeft_);
     co_await WaitForEndOfFrame();
   }
-  Score() += static_cast<int>(t * 500);
+  Score() += static_cast<int>(bonusLeft_ * 500);
+  bonusLeft_ = 0.f;
   timebarprocess(0);
   co_await WaitForSeconds(0.05f);
   if (EffectSpawner::effect) EffectSpawner::effect->SetScore(Score());
@@ -200,6 +211,26 @@ Routine Timer::IEWin() {
     co_await WaitForEndOfFrame();
   }
   if (!Shown(WinUI)) Show(WinUI, true);
+}
+
+int Timer::BonusFor(float seconds) {
+  int points = 0;
+  while (seconds >= 2) {
+    points += 1000;
+    seconds -= 2;
+  }
+  return points + static_cast<int>(seconds * 500);
+}
+
+void Timer::StoreWinOnQuit() {
+  ::WinUI* result = WinUI ? WinUI->GetComponent<::WinUI>() : nullptr;
+  if (!ending_ || !result || result->Stored()) return;
+  // The bonus still to come is paid at once; the rest of the sequence is skipped.
+  Score() += BonusFor(bonusLeft_ < 0.f ? std::max(GameTime, 0.f) : bonusLeft_);
+  bonusLeft_ = 0.f;
+  result->StoreResult(Score());
+  Settings::Save();
+  Log::Info("WIN stored at quit");
 }
 
 // ---- Loss ---------------------------------------------------------------------------------
@@ -223,11 +254,19 @@ Routine Timer::DisableAll() {
   if (!Shown(LoseUI)) Show(LoseUI, true);
 }
 
+bool Timer::CloseHelp() {
+  if (!Shown(objMenuHelp)) return false;
+  if (Transform* close = objMenuHelp->transform.Find("Panel/Close"))
+    if (auto* button = close->gameObject->GetComponent<Button>()) button->Click();
+  return true;
+}
+
 // ---- Pause and navigation -----------------------------------------------------------------
 
 void Timer::Pause() {
   SoundController::PlayClick();
-  if (State() != PLAYING) return;
+  // A won level plays its sequence to the result screen, which stores the win.
+  if (ending_ || State() != PLAYING) return;
   SetState(PAUSE);
   Show(NoSelect, true);
   Show(PauseUI, true);

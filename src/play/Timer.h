@@ -88,6 +88,14 @@ class Timer : public Component {
   /// Dims the plain jewels (the star kept when `b`).
   void DisableJewel(bool b);
   void ShowAdsNow(ShowAdsMenu eType);
+  /// The time bonus `seconds` left on the clock give: 1000 a whole 2 s, then 500 a second.
+  static int BonusFor(float seconds);
+  /// At quit during the end-of-level sequence: stores the win with the score so far plus the
+  /// bonus not yet paid (nothing once the result screen stored it).
+  void StoreWinOnQuit();
+  /// The back key on the level-1 help panel: closes it as its button does. False when the
+  /// panel is not shown.
+  bool CloseHelp();
   /// Whether the rate menu is due at this level (20, and multiples of 100 above it).
   bool IsShowRateAtLevel();
 
@@ -105,4 +113,6 @@ class Timer : public Component {
   static void Show(const Ref<GameObject>& obj, bool on);
   /// Win() started the end-of-level sequence: the board stays blocked even after a pause.
   bool ending_ = false;
+  /// Seconds of the clock still to be paid as bonus; below 0 until the bonus starts.
+  float bonusLeft_ = -1.f;
 };

@@ -58,12 +58,18 @@ void WinUI::OnEnable() {
   float timeLeft = Timer::timer ? Timer::timer->GameTime : 0.f;
   // The bonus the score got: nothing for a clock that went just past zero.
   if (TimeBonus) TimeBonus->text = std::to_string(static_cast<int>(std::max(timeLeft, 0.f) * 500));
-  playerScore = PLayerInfo::Info ? PLayerInfo::Info->Score : 0;
+  StoreResult(PLayerInfo::Info ? PLayerInfo::Info->Score : 0);
   if (Score) Score->text = std::to_string(playerScore);
-  int b = getBestScore(playerScore);
-  if (Best) Best->text = std::to_string(b);
-  star = getGameStar(playerScore);
+  if (Best) Best->text = std::to_string(PLayerInfo::MapPlayer->HightScore);
   StartCoroutine(StarAnimation(star));
+}
+
+void WinUI::StoreResult(int score) {
+  if (stored_) return;
+  stored_ = true;
+  playerScore = score;
+  getBestScore(playerScore);
+  star = getGameStar(playerScore);
   SaveData();
 }
 

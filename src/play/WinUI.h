@@ -35,10 +35,15 @@ class WinUI : public Component {
   Routine StarAnimation(int star);
   /// Stores the result, unlocks the next level and saves "DATA".
   void SaveData();
+  /// Best score and stars of `score` into the record, then SaveData(); once per play.
+  void StoreResult(int score);
+  /// StoreResult ran.
+  bool Stored() const { return stored_; }
   /// "kav_level_" + n + "_pass" for levels below 100 and multiples of 100.
   void LogEventLevelPass(int iLevel);
   Routine IEWaitToShowMenuRate();
 
  private:
   bool shown_ = false;
+  bool stored_ = false;
 };

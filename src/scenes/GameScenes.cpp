@@ -22,6 +22,7 @@
 #include "services/LanguageHelp.h"
 #include "shell/ButtonActionController.h"
 #include "shell/MusicController.h"
+#include "shell/SaveNotice.h"
 #include "shell/SoundController.h"
 
 void AddPersistentControllers() {
@@ -37,6 +38,7 @@ void AddPersistentControllers() {
   if (!MusicController::Music) GameObject::Create("MusicController")->AddComponent<MusicController>();
   if (!ButtonActionController::Click) GameObject::Create("ButtonActionController")->AddComponent<ButtonActionController>();
   AddGameServiceManager();
+  if (!SaveNotice::Instance) GameObject::Create("SaveNotice")->AddComponent<SaveNotice>();
 }
 
 void PreparePlay(int level, bool classic) {

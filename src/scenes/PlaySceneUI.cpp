@@ -30,6 +30,7 @@
 #include "scenes/PanelTween.h"
 #include "scenes/PromoPanels.h"
 #include "scenes/ShellPopups.h"
+#include "scenes/TimebarLook.h"
 #include "scenes/UiKit.h"
 #include "services/GameConfigAds.h"
 #include "shell/ButtonActionController.h"
@@ -334,8 +335,15 @@ void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
   }
   warn->SetActive(false);
   timer->objTimebarWarn = warn;
+  // Classic mode fills the bar with score towards the level's target: a trophy, not a clock.
+  const bool classic = PLayerInfo::MODE == PLayerInfo::MODE_CLASSIC;
   GameObject* clock = Rect(timeFrame, "Clock", {0.f, 0.5f}, {-4.f, 0.f}, {40.f, 40.f});
-  AddImage(clock, "fx_flying_clock");
+  AddImage(clock, classic ? "icon_trophy" : "fx_flying_clock");
+  auto* look = timeFrame->AddComponent<TimebarLook>();
+  look->classic = classic;
+  look->fill = timer->Timebar;
+  look->label = Label(timeFrame, "Readout", "", 20, {8.f, 1.f}, {220.f, 30.f}, kCream);
+  look->label->gameObject->SetActive(classic);
 
   GameObject* energyFrame = nullptr;
   fx->Energy = Bar(canvas, "Energy", "ui_energybar_frame", "ui_energybar_fill", kBottom, {0.f, 26.f}, {262.f, 34.f}, &energyFrame);

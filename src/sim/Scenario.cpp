@@ -174,6 +174,9 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
   } else if (s.contains("back")) {
     st.kind = K::Back;
     if (!s["back"].is_boolean()) throw ScenarioError(where + ".back", "must be true");
+  } else if (s.contains("quit")) {
+    st.kind = K::Quit;
+    if (!s["quit"].is_boolean()) throw ScenarioError(where + ".quit", "must be true");
   } else if (s.contains("button")) {
     st.kind = K::Button;
     st.name = Str(s["button"], where + ".button");

@@ -16,7 +16,7 @@ struct ScenarioError : std::runtime_error {
 };
 
 struct ScenarioStep {
-  enum class Kind { Frames, Seconds, Until, Board, Draws, Values, Swipe, Tap, Press, Release, SwipePx, Back, Button, Dump,
+  enum class Kind { Frames, Seconds, Until, Board, Draws, Values, Swipe, Tap, Press, Release, SwipePx, Back, Quit, Button, Dump,
                     TapLevel, DragPx };
   Kind kind = Kind::Frames;
   int frames = 0;

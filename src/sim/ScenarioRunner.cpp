@@ -10,6 +10,7 @@
 #include "board/GribManager.h"
 #include "board/JewelSpawner.h"
 #include "board/Supporter.h"
+#include "platform/device/Device.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -249,6 +250,9 @@ ScenarioRun RunScenario(const Scenario& sc, const std::function<void(const json&
         case K::Back:
           s.Back();
           s.Step(1);
+          break;
+        case K::Quit:  // the window closed: the game's quit moment, then nothing more runs
+          Device::NotifyQuit();
           break;
         case K::TapLevel:
           if (!s.TapLevel(st.level))

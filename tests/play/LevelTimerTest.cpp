@@ -200,22 +200,23 @@ TEST_F(LevelTimer, WinWithoutPowerJewelsShowsTheResultAfterSixAndThreeQuarterSec
   }
 }
 
-TEST_F(LevelTimer, PauseStopsTheEndOfLevelWaits) {
+TEST_F(LevelTimer, AfterAWinPauseOnlyClicksAndTheSequenceKeepsItsTime) {
   Open(FullMap());
   PlaceOverFiller(kSpareMove);
   T()->GameTime = 0.f;
   T()->Win();
-  Run(1.f);
-  T()->Pause();  // still possible: the state stays PLAYING during the sequence
-  EXPECT_EQ(State(), Timer::PAUSE);
-  Run(10.f);
-  EXPECT_FALSE(Shown(T()->objTxBonusTime));
-  EXPECT_FALSE(Shown(T()->WinUI));
-  T()->Resume();
-  EXPECT_TRUE(Shown(T()->NoSelect));  // the board stays closed to swaps after a win
-  int frames = FramesUntil([&] { return Shown(T()->WinUI); }, 600);
-  EXPECT_GE(frames, 405 - 60 - 1);
-  EXPECT_LE(frames, 405 - 60 + 2);
+  int frames = 0;
+  for (float at : {1.f, 3.f, 5.f}) {  // before the caption goes, during the bonus, after it
+    for (; frames < static_cast<int>(at * 60); ++frames) Step(1);
+    T()->Pause();
+    EXPECT_EQ(State(), Timer::PLAYING) << at;
+    EXPECT_FALSE(Shown(T()->PauseUI)) << at;
+    EXPECT_EQ(Time::timeScale, 1.f) << at;
+    EXPECT_TRUE(Shown(T()->NoSelect)) << at;  // the board stays closed to swaps after a win
+  }
+  frames += FramesUntil([&] { return Shown(T()->WinUI); }, 600);
+  EXPECT_GE(frames, 405 - 1);
+  EXPECT_LE(frames, 405 + 2);
 }
 
 TEST_F(LevelTimer, PowerJewelsExplodeByKindAndAgainWhileNewOnesAppear) {

@@ -13,6 +13,7 @@ namespace Log {
 namespace {
 std::FILE* g_file = nullptr;
 bool g_echo = true;
+Level g_echoFrom = Level::Info;
 std::function<void(Level, std::string_view)> g_listener;
 
 const char* Prefix(Level level) {
@@ -25,7 +26,7 @@ const char* Prefix(Level level) {
 }  // namespace
 
 void Write(Level level, std::string_view text) {
-  if (g_echo) std::cerr << Prefix(level) << text << '\n';
+  if (g_echo && level >= g_echoFrom) std::cerr << Prefix(level) << text << '\n';
   if (g_file) {
     std::fprintf(g_file, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     std::fflush(g_file);
@@ -57,6 +58,8 @@ void SetFile(const std::filesystem::path& file) {
 }
 
 void SetEcho(bool echo) { g_echo = echo; }
+
+void SetEchoLevel(Level lowest) { g_echoFrom = lowest; }
 
 void SetListener(std::function<void(Level, std::string_view)> listener) { g_listener = std::move(listener); }
 

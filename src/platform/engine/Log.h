@@ -22,6 +22,8 @@ inline void Error(std::string_view text) { Write(Level::Error, text); }
 void SetFile(const std::filesystem::path& file);
 /// Echo to stderr. Default: on.
 void SetEcho(bool echo);
+/// The lowest level echoed to stderr (the file and the listener get every line). Default Info.
+void SetEchoLevel(Level lowest);
 /// Extra listener that sees every line (tests and the simulator's dumps). Default: none.
 void SetListener(std::function<void(Level, std::string_view)> listener);
 

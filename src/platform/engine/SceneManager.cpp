@@ -1,5 +1,6 @@
 #include "platform/engine/SceneManager.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/engine/Log.h"
@@ -19,6 +20,13 @@ namespace SceneManager {
 void Register(const std::string& name, std::function<void()> builder) { Builders()[name] = std::move(builder); }
 
 bool Exists(const std::string& name) { return Builders().count(name) > 0; }
+
+std::vector<std::string> Names() {
+  std::vector<std::string> out;
+  for (const auto& entry : Builders()) out.push_back(entry.first);
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 void LoadScene(const std::string& name) {
   if (!Exists(name)) {

@@ -158,6 +158,11 @@ bool SettingsStore::Save() {
 
 void SettingsStore::EndFrame() {
   if (!m_folder.empty() && m_changeSeq != m_handedSeq) Hand();
+  // A write the disk refused is tried again now and then, not only when a value changes.
+  else if (!m_folder.empty() && WriteFailing() && std::chrono::steady_clock::now() >= m_nextRetry) {
+    m_nextRetry = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    Hand();
+  }
   DrainLog();
 }
 
@@ -167,6 +172,11 @@ void SettingsStore::Flush() {
     m_cv.wait(lock, [this] { return !m_pending && !m_busy; });
   }
   DrainLog();
+}
+
+bool SettingsStore::WriteFailing() const {
+  std::lock_guard lock(m_mutex);
+  return m_failing;
 }
 
 std::uint64_t SettingsStore::WriteCount() const {

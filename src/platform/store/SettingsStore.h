@@ -3,6 +3,7 @@
 // replaced atomically with the previous generation kept beside it; changes reach the disk
 // through one background writer so a frame never waits on the disk.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -51,6 +52,8 @@ class SettingsStore {
 
   const std::filesystem::path& Folder() const { return m_folder; }
   std::filesystem::path FilePath() const;
+  /// The last write-out failed (the values are in memory; the write is retried every few seconds).
+  bool WriteFailing() const;
   /// Successful write-outs since the store was opened.
   std::uint64_t WriteCount() const;
   /// All keys, for dumps and tests.
@@ -75,6 +78,7 @@ class SettingsStore {
   Values m_values;
   std::uint64_t m_changeSeq = 0;  // bumped by every change
   std::uint64_t m_handedSeq = 0;  // newest change handed to the writer
+  std::chrono::steady_clock::time_point m_nextRetry{};  // of a failed write-out
 
   // Shared with the writer thread.
   mutable std::mutex m_mutex;
