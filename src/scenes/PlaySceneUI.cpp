@@ -337,7 +337,7 @@ void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
   timer->objTimebarWarn = warn;
   // Classic mode fills the bar with score towards the level's target: a trophy, not a clock.
   const bool classic = PLayerInfo::MODE == PLayerInfo::MODE_CLASSIC;
-  GameObject* clock = Rect(timeFrame, "Clock", {0.f, 0.5f}, {-4.f, 0.f}, {40.f, 40.f});
+  GameObject* clock = Rect(timeFrame, "Clock", {0.f, 0.5f}, {1.f, 0.5f}, {8.f, 0.f}, {40.f, 40.f});  // left of the trough, never over the fill
   AddImage(clock, classic ? "icon_trophy" : "fx_flying_clock");
   auto* look = timeFrame->AddComponent<TimebarLook>();
   look->classic = classic;
