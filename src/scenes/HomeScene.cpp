@@ -12,7 +12,6 @@
 #include "scenes/ShellPopups.h"
 #include "scenes/UiKit.h"
 #include "services/AdsGameController.h"
-#include "services/MoreGameController.h"
 #include "services/LanguageHelp.h"
 #include "shell/ButtonActionController.h"
 #include "shell/DuvUzadBtnInfoScene.h"
@@ -64,14 +63,14 @@ void BuildHomeScene() {
   // The maker's other apps: the exit panel behind the power button, the more-games list,
   // and the update button when a newer version is announced.
   GameObject* top = Rect(canvas, "TopRow", {0.5f, 1.f}, {0.f, -56.f}, {440.f, 90.f});
-  MakeButton(top, "Power", "ui_button_round_red", {-180.f, 0.f}, {72.f, 72.f}, "icon_power", "", [] {
-    AdsGameController* ag = AdsGameController::Instance;
-    if (ag) ag->OpenAdsGame();
+  MakeButton(top, "Power", "ui_button_round_red", {-180.f, 0.f}, {72.f, 72.f}, "icon_power", "", [h] {
+    if (h) h->OnClickBtn_Power();
     // Nothing to promote: the button still quits.
+    AdsGameController* ag = AdsGameController::Instance;
     if (!ag || !ag->objAdsGameComponent || !ag->objAdsGameComponent->activeSelf()) Device::Quit();
   });
-  MakeButton(top, "MoreGames", "ui_button_round_violet", {180.f, 0.f}, {72.f, 72.f}, "icon_more", "", [] {
-    if (MoreGameController::Instance) MoreGameController::Instance->OpenMoreGame();
+  MakeButton(top, "MoreGames", "ui_button_round_violet", {180.f, 0.f}, {72.f, 72.f}, "icon_more", "", [h] {
+    if (h) h->OnClick_BtnMoreGame();
   });
   AddUpdateGame(canvas, {165.f, -13.f});  // the corner box's top left: centred between the round buttons
   AddMoreGamePanel(canvas);

@@ -10,7 +10,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/PromoPanels.h"
 #include "scenes/UiKit.h"
-#include "services/AdsGameController.h"
+#include "services/DemoControllerBtn.h"
 #include "shell/DuvUzadBtnInfoScene.h"
 
 using namespace UiKit;
@@ -95,10 +95,16 @@ void BuildInfoScene() {
   MakeButton(bottom, "Leaderboard", "ui_button_round_gold", {60.f, 0.f}, {84.f, 84.f}, "icon_leaderboard", "", [h] {
     if (h) h->ShowLeaderBoard_Level();
   });
-  // The maker's other apps: the exit panel, as from the home screen's power button.
-  MakeButton(bottom, "AdsGame", "ui_button_round_gold", {170.f, 0.f}, {72.f, 72.f}, "icon_more", "", [] {
-    if (AdsGameController::Instance) AdsGameController::Instance->OpenAdsGame();
+  // The maker's other apps, either side of the row: the more-games list and the exit panel.
+  auto* promo = bottom->AddComponent<DemoControllerBtn>();
+  Ref<DemoControllerBtn> p(promo);
+  MakeButton(bottom, "MoreGames", "ui_button_round_violet", {-170.f, 0.f}, {72.f, 72.f}, "icon_more", "", [p] {
+    if (p) p->OnClick_BtnMoreGame();
   });
+  MakeButton(bottom, "AdsGame", "ui_button_round_red", {170.f, 0.f}, {72.f, 72.f}, "icon_power", "", [p] {
+    if (p) p->OnClick_BtnAdsGame();
+  });
+  AddMoreGamePanel(canvas);
   AddAdsGamePanel(canvas);
   // Laid out after the panels it must not cover.
   help->transform.SetAsLastSibling();

@@ -5,7 +5,9 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "progress/GameConfigSetting.h"
+#include "services/AdsGameController.h"
 #include "services/GameServiceManager.h"
+#include "services/MoreGameController.h"
 #include "shell/SoundController.h"
 
 void DuvUzadBtnInfoScene::OnClickOpenInfo_HomeScene() {
@@ -50,4 +52,17 @@ void DuvUzadBtnInfoScene::OnClickRate() {
   SoundController::PlayClick();
   // The store address is a setting of the game; the package id is escaped onto it.
   if (GameConfigSetting::instance) GameConfigSetting::instance->OpenStorePage();
+}
+
+void DuvUzadBtnInfoScene::OnClick_BtnMoreGame() {
+  if (MoreGameController::Instance) MoreGameController::Instance->OpenMoreGame();
+}
+
+void DuvUzadBtnInfoScene::OnClick_BtnAdsGame() {
+  if (AdsGameController::Instance) AdsGameController::Instance->OpenAdsGame();
+}
+
+void DuvUzadBtnInfoScene::OnClickBtn_Power() {
+  SoundController::PlayClick();
+  OnClick_BtnAdsGame();
 }

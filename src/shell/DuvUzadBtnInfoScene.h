@@ -20,8 +20,12 @@ class DuvUzadBtnInfoScene : public Component {
   void OnClickRate();
   /// Shows the level leaderboard (signing in first when needed).
   void ShowLeaderBoard_Level();
-  // The more-games and promoted-app panels are opened from here (OnClick_BtnMoreGame,
-  // OnClickBtn_Power) once those parts exist.
+  /// Opens the more-games panel of the screen.
+  void OnClick_BtnMoreGame();
+  /// Opens the promoted-game (exit) panel of the screen.
+  void OnClick_BtnAdsGame();
+  /// Click sound; opens the promoted-game panel.
+  void OnClickBtn_Power();
 
  private:
   Routine HideLater(Ref<GameObject> obj);

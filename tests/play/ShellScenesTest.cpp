@@ -191,6 +191,38 @@ TEST_F(ShellScenes, InfoHelpPanelFreezesTheClockAndClosesAfterItsTween) {
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "HomeScene");
 }
 
+// The cross-promotion buttons of the home and info screens open their own screen's panels,
+// filled from the built-in list when no server is set.
+TEST_F(ShellScenes, PromotionButtonsOpenTheMoreGamesListAndTheExitPanel) {
+  struct Case { const char* scene; const char* canvas; const char* moreGames; const char* exit; };
+  for (Case c : {Case{"InfoScene", "InfoCanvas", "InfoCanvas/BottomRow/MoreGames", "InfoCanvas/BottomRow/AdsGame"},
+                 Case{"HomeScene", "HomeCanvas", "HomeCanvas/TopRow/MoreGames", "HomeCanvas/TopRow/Power"}}) {
+    h.LoadScene(c.scene);
+    h.Step(2);
+    const std::string canvas = c.canvas;
+    // The panels are hidden: found through their canvas.
+    Transform* listAt = GameObject::Find(canvas)->transform.Find("MoreGames");
+    Transform* exitAt = GameObject::Find(canvas)->transform.Find("AdsGame");
+    ASSERT_NE(listAt, nullptr) << c.scene;
+    ASSERT_NE(exitAt, nullptr) << c.scene;
+    GameObject* list = listAt->gameObject;
+    GameObject* exit = exitAt->gameObject;
+    EXPECT_FALSE(list->activeSelf()) << c.scene;
+    Click(c.moreGames);
+    EXPECT_TRUE(list->activeSelf()) << c.scene;
+    GameObject* rows = GameObject::Find(canvas + "/MoreGames/Panel/View/Content");
+    ASSERT_NE(rows, nullptr) << c.scene;
+    EXPECT_EQ(rows->transform.childCount(), 17) << c.scene;
+    Click(canvas + "/MoreGames/Panel/Close");
+    EXPECT_FALSE(list->activeSelf()) << c.scene;
+
+    EXPECT_FALSE(exit->activeSelf()) << c.scene;
+    Click(c.exit);
+    EXPECT_TRUE(exit->activeSelf()) << c.scene;
+    EXPECT_FALSE(Device::QuitRequested()) << c.scene;  // the panel asks first
+  }
+}
+
 TEST_F(ShellScenes, InfoBackButtonGoesHome) {
   h.LoadScene("InfoScene");
   h.Step(1);
