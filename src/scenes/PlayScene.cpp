@@ -20,6 +20,7 @@
 #include "scenes/BoardTemplates.h"
 #include "scenes/PlayCameraFit.h"
 #include "scenes/PlaySceneUI.h"
+#include "services/LanguageHelp.h"
 
 namespace {
 // A UI element under `parent`.
@@ -42,8 +43,11 @@ Text* AddText(GameObject* o, const std::string& text, int size, bool bold = fals
   t->fontSize = size;
   t->bold = bold;
   t->shadow = true;
+  t->bestFit = true;  // a longer translation shrinks instead of spilling out
   return t;
 }
+
+std::string W(const std::string& key, const std::string& en) { return LanguageHelp::Get(key, en); }
 
 GameObject* MakeButton(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size,
                        const std::string& sprite, const std::string& label, void (Supporter::*call)(),
@@ -54,7 +58,7 @@ GameObject* MakeButton(const std::string& name, GameObject* parent, Vector2 pos,
     if (ref) (ref.get()->*call)();
   });
   if (!label.empty()) {
-    GameObject* t = Node(name + "Label", b, {0.5f, 0.5f}, {0.f, 2.f}, size);
+    GameObject* t = Node(name + "Label", b, {0.5f, 0.5f}, {0.f, 2.f}, {size.x - 24.f, size.y});
     AddText(t, label, 24, true);
   }
   return b;
@@ -83,25 +87,25 @@ void BuildHintUI(Supporter* sp) {
   AddImage(table, "", Color{0.f, 0.f, 0.f, 0.55f});  // dims the board and takes its touches
   GameObject* panel = Node("Panel", table, {0.5f, 0.5f}, {0.f, 20.f}, {400.f, 300.f});
   AddImage(panel, "ui_panel");
-  AddText(Node("Title", panel, {0.5f, 1.f}, {0.f, -40.f}, {360.f, 40.f}), "More hints", 30, true);
+  AddText(Node("Title", panel, {0.5f, 1.f}, {0.f, -40.f}, {360.f, 40.f}), W("hint_title", "More hints"), 30, true);
 
-  struct Message { const char* name; const char* text; GameObject** field; };
+  struct Message { const char* name; std::string text; GameObject** field; };
   const Message messages[] = {
-      {"ImgContent", "Out of hints!\nWatch a short video\nto get 10 more.", &sp->ImgContent},
-      {"ImgSuccess", "Well done!\n10 more hints are yours.", &sp->ImgSuccess},
-      {"ImgSkiped", "The video was skipped,\nso no hints this time.", &sp->ImgSkiped},
-      {"ImgFalse", "No video right now.\nPlease try again later.", &sp->ImgFalse},
+      {"ImgContent", W("hint_offer", "Out of hints! Watch a short video to get 10 more."), &sp->ImgContent},
+      {"ImgSuccess", W("hint_success", "Well done! 10 more hints are yours."), &sp->ImgSuccess},
+      {"ImgSkiped", W("hint_skipped", "The video was skipped, so no hints this time."), &sp->ImgSkiped},
+      {"ImgFalse", W("hint_novideo", "No video right now. Please try again later."), &sp->ImgFalse},
   };
   for (const Message& m : messages) {
-    GameObject* msg = Node(m.name, panel, {0.5f, 0.5f}, {0.f, 12.f}, {340.f, 120.f});
-    AddText(msg, m.text, 22);
+    GameObject* msg = Node(m.name, panel, {0.5f, 0.5f}, {0.f, 12.f}, {300.f, 120.f});
+    AddText(msg, m.text, 22)->wrap = true;
     *m.field = msg;
   }
-  sp->btnYes1 = MakeButton("btnYes1", panel, {80.f, -100.f}, {150.f, 62.f}, "ui_button_pill_green", "Watch",
+  sp->btnYes1 = MakeButton("btnYes1", panel, {80.f, -100.f}, {150.f, 62.f}, "ui_button_pill_green", W("hint_watch", "Watch"),
                            &Supporter::ShowVideoAdsToGetHintTime, sp);
-  sp->btnNo1 = MakeButton("btnNo1", panel, {-80.f, -100.f}, {150.f, 62.f}, "ui_button_pill_red", "No",
+  sp->btnNo1 = MakeButton("btnNo1", panel, {-80.f, -100.f}, {150.f, 62.f}, "ui_button_pill_red", W("hint_no", "No"),
                           &Supporter::closeRequestHintTable, sp);
-  sp->btnOK2 = MakeButton("btnOK2", panel, {0.f, -100.f}, {150.f, 62.f}, "ui_button_pill_gold", "OK",
+  sp->btnOK2 = MakeButton("btnOK2", panel, {0.f, -100.f}, {150.f, 62.f}, "ui_button_pill_gold", W("btn_ok", "OK"),
                           &Supporter::closeRequestHintTable, sp);
   sp->btnClose1 = MakeButton("btnClose1", panel, {176.f, 126.f}, {52.f, 52.f}, "ui_button_round_red", "",
                              &Supporter::closeRequestHintTable, sp);

@@ -9,7 +9,6 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/store/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -33,10 +32,8 @@
 #include "scenes/TimebarLook.h"
 #include "scenes/UiKit.h"
 #include "services/GameConfigAds.h"
-#include "shell/ButtonActionController.h"
+#include "services/LanguageHelp.h"
 #include "shell/DuvUzadBtnInfoScene.h"
-#include "shell/MusicController.h"
-#include "shell/SoundController.h"
 
 using namespace UiKit;
 
@@ -46,6 +43,10 @@ constexpr Vector2 kTop{0.5f, 1.f}, kBottom{0.5f, 0.f}, kCentre{0.5f, 0.5f};
 constexpr Vector2 kTimebarSize{262.f, 38.f};
 
 Timer* T() { return Timer::timer; }
+
+// A word of the play scene in the player's language, `en` when the language file lacks it.
+std::string W(const std::string& key, const std::string& en) { return LanguageHelp::Get(key, en); }
+std::string W(const std::string& key, const std::string& en, int n) { return LanguageHelp::Get(key, en, std::to_string(n)); }
 
 // The fill's trough inside a bar frame of `frame` size (the art's trough: x 12..388 of 400,
 // y 10..36 of 46).
@@ -71,34 +72,18 @@ Image* Bar(GameObject* parent, const std::string& name, const std::string& frame
   return im;
 }
 
-// The look of the music and sound buttons follows the stored switches; pressing one flips its
-// switch through the navigation controller and applies it to the player at once.
-void RefreshAudioIcons(Image* music, Image* sound) {
-  auto* nav = ButtonActionController::Click;
-  if (!nav || nav->ButtonSprite.size() < 4) return;
-  if (music) music->sprite = nav->ButtonSprite[Settings::GetInt("MUSIC", 0) == 1 ? 1 : 0];
-  if (sound) sound->sprite = nav->ButtonSprite[Settings::GetInt("SOUND", 0) == 1 ? 3 : 2];
-}
-
-void ApplyAudioSwitches() {
-  if (auto* m = MusicController::Music) Settings::GetInt("MUSIC", 0) == 1 ? m->MusicOFF() : m->MusicON();
-  if (auto* s = SoundController::Sound) Settings::GetInt("SOUND", 0) == 1 ? s->SoundOFF() : s->SoundON();
-}
-
-Image* IconOf(Button* b) {
-  Transform* ic = b->gameObject->transform.Find("Icon");
-  return ic ? ic->gameObject->GetComponent<Image>() : nullptr;
-}
-
 void BuildHud(GameObject* canvas, EffectSpawner* fx, PLayerInfo* info) {
   GameObject* plate = Rect(canvas, "Hud", kTop, {0.f, 0.f}, {480.f, 124.f});
   AddImage(plate, "ui_hud_plate", true);
   const float wells[3] = {-157.f, 0.f, 157.f};
-  const char* captions[3] = {PLayerInfo::MODE == PLayerInfo::MODE_CLASSIC ? "CLASSIC" : "LEVEL", "SCORE", "BEST"};
+  const bool classic = PLayerInfo::MODE == PLayerInfo::MODE_CLASSIC;
+  const char* names[3] = {classic ? "CLASSIC" : "LEVEL", "SCORE", "BEST"};
+  const std::string captions[3] = {classic ? W("play_classic", "CLASSIC") : W("play_level", "LEVEL"),
+                                   W("play_score", "SCORE"), W("play_best", "BEST")};
   Text* values[3];
   for (int i = 0; i < 3; ++i) {
-    Label(plate, std::string(captions[i]) + "Caption", captions[i], 15, {wells[i], 24.f}, {130.f, 24.f}, kDim);
-    values[i] = Label(plate, std::string(captions[i]) + "Value", "0", 30, {wells[i], -10.f}, {136.f, 44.f}, kCream);
+    Label(plate, std::string(names[i]) + "Caption", captions[i], 15, {wells[i], 24.f}, {130.f, 24.f}, kDim);
+    values[i] = Label(plate, std::string(names[i]) + "Value", "0", 30, {wells[i], -10.f}, {136.f, 44.f}, kCream);
   }
   values[1]->color = kGold;
   fx->level = values[0];
@@ -110,9 +95,8 @@ void BuildHud(GameObject* canvas, EffectSpawner* fx, PLayerInfo* info) {
 GameObject* Caption(GameObject* canvas, const std::string& name, const std::string& text) {
   GameObject* c = Rect(canvas, name, kCentre, {0.f, 60.f}, {440.f, 110.f});
   AddImage(c, "ui_ribbon");
-  // The band between the ribbon's folds is about 300 units wide.
-  int font = static_cast<int>(std::min(34.f, 300.f / (0.72f * static_cast<float>(text.size()))));
-  Label(c, "Text", text, font, {0.f, 3.f}, {330.f, 50.f}, kCream);
+  // The band between the ribbon's folds is about 300 units wide; a longer text shrinks to it.
+  Label(c, "Text", text, 34, {0.f, 3.f}, {300.f, 50.f}, kCream);
   auto* anim = c->AddComponent<Animation>();
   AnimationClip pop("Pop");
   pop.Scale("", {{0.f, 0.3f}, {0.18f, 1.12f}, {0.3f, 1.f}});
@@ -152,30 +136,15 @@ void BuildPause(GameObject* canvas, Timer* timer) {
   const ScreenParts screen = MakeScreen(canvas, "PauseUI", "ui_panel", {400.f, 500.f});
   GameObject* panel = screen.panel;
   screen.shade->AddComponent<PauseUI>();
-  Label(panel, "Title", "PAUSED", 40, {0.f, 190.f}, {300.f, 56.f}, kGold);
-  MakeButton(panel, "Resume", "ui_button_pill_green", {0.f, 90.f}, {230.f, 80.f}, "icon_play", "RESUME",
+  Label(panel, "Title", W("pause_title", "PAUSED"), 40, {0.f, 190.f}, {300.f, 56.f}, kGold);
+  MakeButton(panel, "Resume", "ui_button_pill_green", {0.f, 90.f}, {230.f, 80.f}, "icon_play", W("pause_resume", "RESUME"),
              [] { if (T()) T()->Resume(); });
-  MakeButton(panel, "Restart", "ui_button_pill_gold", {0.f, 0.f}, {230.f, 80.f}, "icon_retry", "RETRY",
+  MakeButton(panel, "Restart", "ui_button_pill_gold", {0.f, 0.f}, {230.f, 80.f}, "icon_retry", W("pause_retry", "RETRY"),
              [] { if (T()) T()->Restart(); });
-  MakeButton(panel, "Home", "ui_button_pill_violet", {0.f, -90.f}, {230.f, 80.f}, "icon_home", "HOME",
+  MakeButton(panel, "Home", "ui_button_pill_violet", {0.f, -90.f}, {230.f, 80.f}, "icon_home", W("pause_home", "HOME"),
              [] { if (T()) T()->Home(); });
-  Button* music = MakeButton(panel, "Music", "ui_button_round_violet", {-55.f, -185.f}, {76.f, 76.f}, "icon_music_on", "", {});
-  Button* sound = MakeButton(panel, "Sound", "ui_button_round_violet", {55.f, -185.f}, {76.f, 76.f}, "icon_sound_on", "", {});
-  Image* mi = IconOf(music);
-  Image* si = IconOf(sound);
-  music->AddListener([music, mi, si] {
-    if (T()) T()->Music(music);
-    ApplyAudioSwitches();
-    RefreshAudioIcons(mi, si);
-  });
-  sound->AddListener([si, mi] {
-    if (T()) T()->Sound(nullptr);
-    if (auto* nav = ButtonActionController::Need("the sound button")) nav->BSound(nullptr);
-    ApplyAudioSwitches();
-    RefreshAudioIcons(mi, si);
-    if (SoundController::Sound) SoundController::Sound->Click();
-  });
-  RefreshAudioIcons(mi, si);
+  // The same switches as home, map and settings: four looks, and the players really muted.
+  ShellPopups::AudioButtons(panel, {-55.f, -185.f}, {55.f, -185.f}, 76.f, "ui_button_round_violet");
   Finish(screen, timer->PauseUI);
 }
 
@@ -183,18 +152,18 @@ void BuildRevive(GameObject* canvas, Timer* timer) {
   const ScreenParts screen = MakeScreen(canvas, "ReviveMenuUI", "ui_panel_wide", {420.f, 330.f});
   GameObject* panel = screen.panel;
   auto* menu = screen.shade->AddComponent<MenuReviveManager>();
-  Label(panel, "Title", "OUT OF TIME!", 34, {0.f, 112.f}, {340.f, 48.f}, kGold);
-  Label(panel, "Offer", "Watch a video for up to", 21, {0.f, 62.f}, {360.f, 30.f}, kCream, false);
-  Label(panel, "Offer2", "135 more seconds", 25, {0.f, 32.f}, {360.f, 32.f}, kCream);
+  Label(panel, "Title", W("revive_title", "OUT OF TIME!"), 34, {0.f, 112.f}, {340.f, 48.f}, kGold);
+  Label(panel, "Offer", W("revive_offer", "Watch a video for up to"), 21, {0.f, 62.f}, {360.f, 30.f}, kCream, false);
+  Label(panel, "Offer2", W("revive_offer2", "135 more seconds"), 25, {0.f, 32.f}, {360.f, 32.f}, kCream);
   bool video = GameConfigAds::m_instance && GameConfigAds::m_instance->CheckAds_RewardAvailable();
-  Text* note = Label(panel, "NoVideo", "No video is available right now.", 16, {0.f, 0.f}, {360.f, 24.f}, kDim, false);
+  Text* note = Label(panel, "NoVideo", W("revive_novideo", "No video is available right now."), 16, {0.f, 0.f}, {360.f, 24.f}, kDim, false);
   if (video) note->text.clear();
   Ref<MenuReviveManager> m(menu);
   Button* revive = MakeButton(panel, "Revive", "ui_button_pill_green", {-92.f, -70.f}, {170.f, 66.f}, "icon_video",
-                              "REVIVE", [m] { if (m) m->OnClickBtn_Revive(); });
+                              W("revive_revive", "REVIVE"), [m] { if (m) m->OnClickBtn_Revive(); });
   // Without a video the button could do nothing anyway: it shows greyed, as the note says.
   revive->interactable = video;
-  MakeButton(panel, "No", "ui_button_pill_red", {92.f, -70.f}, {170.f, 66.f}, "", "NO THANKS",
+  MakeButton(panel, "No", "ui_button_pill_red", {92.f, -70.f}, {170.f, 66.f}, "", W("revive_no", "NO THANKS"),
              [m] { if (m) m->OnClickBtn_No(); });
   MakeButton(panel, "Close", "ui_button_round_red", {182.f, 138.f}, {54.f, 54.f}, "icon_close", "",
              [m] { if (m) m->OnClickBtn_Close(); });
@@ -205,8 +174,8 @@ void BuildWin(GameObject* canvas, Timer* timer) {
   const ScreenParts screen = MakeScreen(canvas, "WinUI", "ui_panel", {420.f, 560.f});
   GameObject* panel = screen.panel;
   auto* win = screen.shade->AddComponent<WinUI>();
-  Ribbon(panel, 262.f, "LEVEL " + std::to_string(PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Level() : 1), 30, 300.f);
-  Label(panel, "Complete", "COMPLETE!", 36, {0.f, 178.f}, {340.f, 50.f}, kGold);
+  Ribbon(panel, 262.f, W("win_level", "LEVEL {0}", PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Level() : 1), 30, 300.f);
+  Label(panel, "Complete", W("win_complete", "COMPLETE!"), 36, {0.f, 178.f}, {340.f, 50.f}, kGold);
   const Vector2 spots[3] = {{-112.f, 80.f}, {0.f, 100.f}, {112.f, 80.f}};
   for (int i = 0; i < 3; ++i) {
     float side = i == 1 ? 116.f : 96.f;
@@ -227,9 +196,9 @@ void BuildWin(GameObject* canvas, Timer* timer) {
     v->align = 1;
     return v;
   };
-  win->Score = row("Score", "SCORE", -20.f, kGold);
-  win->TimeBonus = row("TimeBonus", "TIME BONUS", -62.f, kCream);
-  win->Best = row("Best", "BEST", -104.f, kCream);
+  win->Score = row("Score", W("play_score", "SCORE"), -20.f, kGold);
+  win->TimeBonus = row("TimeBonus", W("win_timebonus", "TIME BONUS"), -62.f, kCream);
+  win->Best = row("Best", W("play_best", "BEST"), -104.f, kCream);
   MakeButton(panel, "Home", "ui_button_round_violet", {-120.f, -200.f}, {84.f, 84.f}, "icon_home", "",
              [] { if (T()) T()->Home(); });
   MakeButton(panel, "Restart", "ui_button_round_gold", {0.f, -200.f}, {84.f, 84.f}, "icon_retry", "",
@@ -245,13 +214,14 @@ void BuildLose(GameObject* canvas, Timer* timer) {
   const ScreenParts screen = MakeScreen(canvas, "LoseUI", "ui_panel", {420.f, 470.f});
   GameObject* panel = screen.panel;
   auto* lose = screen.shade->AddComponent<LoseUI>();
-  Ribbon(panel, 218.f, PLayerInfo::MODE == PLayerInfo::MODE_LEVEL ? "OUT OF TIME" : "NO MORE MOVES", 28, 320.f);
-  std::string sub = PLayerInfo::MODE == PLayerInfo::MODE_LEVEL ? "Level " + std::to_string(PLayerInfo::MapPlayer->Level()) + " failed"
-                                          : "Classic level " + std::to_string(PLayerInfo::MapPlayer->Level());
+  const bool level = PLayerInfo::MODE == PLayerInfo::MODE_LEVEL;
+  Ribbon(panel, 218.f, level ? W("lose_outoftime", "OUT OF TIME") : W("lose_nomoves", "NO MORE MOVES"), 28, 320.f);
+  const int n = PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Level() : 1;
+  std::string sub = level ? W("lose_failed", "Level {0} failed", n) : W("lose_classic", "Classic level {0}", n);
   Label(panel, "Sub", sub, 24, {0.f, 130.f}, {340.f, 36.f}, kDim);
-  Label(panel, "ScoreCaption", "SCORE", 20, {0.f, 72.f}, {200.f, 30.f}, kDim);
+  Label(panel, "ScoreCaption", W("play_score", "SCORE"), 20, {0.f, 72.f}, {200.f, 30.f}, kDim);
   lose->Score = Label(panel, "Score", "0", 44, {0.f, 30.f}, {300.f, 56.f}, kGold);
-  Label(panel, "BestCaption", "BEST", 20, {0.f, -26.f}, {200.f, 30.f}, kDim);
+  Label(panel, "BestCaption", W("play_best", "BEST"), 20, {0.f, -26.f}, {200.f, 30.f}, kDim);
   lose->Best = Label(panel, "Best", "0", 30, {0.f, -60.f}, {300.f, 40.f}, kCream);
   MakeButton(panel, "Home", "ui_button_round_violet", {-70.f, -160.f}, {88.f, 88.f}, "icon_home", "",
              [] { if (T()) T()->Home(); });
@@ -264,16 +234,21 @@ void BuildLose(GameObject* canvas, Timer* timer) {
 void BuildHelp(GameObject* canvas, Timer* timer) {
   const ScreenParts screen = MakeScreen(canvas, "MenuHelp", "ui_panel", {420.f, 520.f});
   GameObject* panel = screen.panel;
-  Label(panel, "Title", "HOW TO PLAY", 34, {0.f, 205.f}, {340.f, 50.f}, kGold);
-  const char* lines[] = {"Swap two neighbouring jewels", "to line up three or more.", "",
-                         "Clear every glowing cell", "to bring the star down.", "",
-                         "Lead the star to the bottom", "of its column before the", "time bar runs out!"};
-  float y = 140.f;
-  for (const char* l : lines) {
-    if (*l) Label(panel, "Line", l, 21, {0.f, y}, {380.f, 30.f}, kCream, false);
-    y -= 30.f;
+  Label(panel, "Title", W("help_title", "HOW TO PLAY"), 34, {0.f, 205.f}, {340.f, 50.f}, kGold);
+  // The game in three steps, the same words as the help pages; each wraps in its box and
+  // shrinks when a translation runs long.
+  const std::pair<const char*, const char*> steps[] = {
+      {"help_swap", "Swap two neighbouring jewels to line up three or more of one colour."},
+      {"help_star", "Clear every glowing cell and the star drops in: bring it to the bottom of its column to win."},
+      {"help_clock", "Win before the time bar runs out: the seconds left add to your score."}};
+  float y = 118.f;
+  for (const auto& [key, en] : steps) {
+    Text* t = Label(panel, "Line", W(key, en), 21, {0.f, y}, {370.f, 84.f}, kCream, false);
+    t->wrap = true;
+    y -= 96.f;
   }
-  Button* ok = MakeButton(panel, "Close", "ui_button_pill_green", {0.f, -190.f}, {200.f, 74.f}, "", "PLAY!", {});
+  Button* ok = MakeButton(panel, "Close", "ui_button_pill_green", {0.f, -190.f}, {200.f, 74.f}, "",
+                          W("help_play_go", "PLAY!"), {});
   auto* handler = ok->gameObject->AddComponent<DuvUzadBtnInfoScene>();
   Ref<DuvUzadBtnInfoScene> h(handler);
   Ref<GameObject> target(screen.shade);
@@ -380,9 +355,9 @@ void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
   fx->scoreParent = fxLayer;
   fx->redglass = MakeRedGlass(canvas)->GetComponent<Animator>();
 
-  timer->objTxLevelComplete = Caption(canvas, "TxLevelComplete", "LEVEL COMPLETE!");
-  timer->objTxBonusTime = Caption(canvas, "TxBonusTime", "TIME BONUS!");
-  timer->Nomove = Caption(canvas, "Nomove", "NO MORE MOVES");
+  timer->objTxLevelComplete = Caption(canvas, "TxLevelComplete", W("cap_levelcomplete", "LEVEL COMPLETE!"));
+  timer->objTxBonusTime = Caption(canvas, "TxBonusTime", W("cap_timebonus", "TIME BONUS!"));
+  timer->Nomove = Caption(canvas, "Nomove", W("lose_nomoves", "NO MORE MOVES"));
 
   BuildHelp(canvas, timer);
   BuildPause(canvas, timer);
