@@ -26,5 +26,9 @@ void ProvideWebServices() {
   house->openStore = [](const std::string& package) {
     if (ControllerServer::Instance) ControllerServer::Instance->OpenStorePage(package);
   };
+  // Pictures that arrive after the first loads reach the ads already prepared or showing.
+  ControllerServer::OnAction_EntryFilled = [w = std::weak_ptr<HouseAds>(house)] {
+    if (auto h = w.lock()) h->CatalogueChanged();
+  };
   ServiceRegistry::Provide<IAdsService>(house);
 }

@@ -243,6 +243,7 @@ void ControllerServer::Fill(int pool, int slot, const std::string& sprite, const
     NAVAssetsStorage::Instance->m_pStructItem[slot] = {sprite, name, pack};
   if (pool == kMG && MGAssetsStorage::Instance && slot < static_cast<int>(MGAssetsStorage::Instance->m_pStructItem.size()))
     MGAssetsStorage::Instance->m_pStructItem[slot] = {sprite, name, description, pack};
+  if (OnAction_EntryFilled) OnAction_EntryFilled();
 }
 
 std::vector<HousePromo> ControllerServer::PromotedApps() {

@@ -4,6 +4,7 @@
 // more-games list) with their pictures. Every answer is untrusted: a version or list that does
 // not read is refused with a log line and the stored list stays. With no server address
 // (the default) nothing is requested and the pictures shipped with the game are used.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ class ControllerServer : public SingletonComponent<ControllerServer> {
   size_t maxListEntries = 100;
   /// Picture downloads in flight.
   int m_iDownloading = 0;
+  /// Called each time an entry of a pool is filled (its picture arrived, or the shipped or
+  /// default one stands in), so what shows the apps can take the newest. Default nothing.
+  inline static std::function<void()> OnAction_EntryFilled = [] {};
 
   /// Sets both addresses from a base address ("" = offline).
   void SetBaseAddress(const std::string& base);

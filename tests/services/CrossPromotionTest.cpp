@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/GameConfigSetting.h"
+#include "scenes/HouseAdsView.h"
 #include "services/AGAssetsStorage.h"
 #include "services/AdsGameController.h"
 #include "services/ControllerServer.h"
@@ -70,6 +72,9 @@ class CrossPromotion : public ::testing::Test {
   int versionStatus = 200;
   int listRequests = 0;
   std::map<std::string, std::string> pictures;
+  // While set, icon requests wait (at most 10 s) until it is cleared.
+  bool holdIcons = false;
+  std::condition_variable iconsReleased;
   std::vector<std::string> log;
 
   void SetUp() override {
@@ -91,8 +96,11 @@ class CrossPromotion : public ::testing::Test {
       r.set_redirect("http://127.0.0.1:" + std::to_string(srv->port()) + "/GetVersion.php");
     });
     s.Get(R"(/pictures/(.+))", [this](const httplib::Request& q, httplib::Response& r) {
-      std::lock_guard lock(m);
-      auto it = pictures.find(q.matches[1]);
+      std::unique_lock lock(m);
+      const std::string name = q.matches[1];
+      if (name.find("_icon.") != std::string::npos)
+        iconsReleased.wait_for(lock, std::chrono::seconds(10), [this] { return !holdIcons; });
+      auto it = pictures.find(name);
       if (it == pictures.end()) r.status = 404;
       else r.set_content(it->second, "image/png");
     });
@@ -100,6 +108,7 @@ class CrossPromotion : public ::testing::Test {
     Log::SetListener([this](Log::Level, std::string_view l) { log.emplace_back(l); });
   }
   void TearDown() override {
+    ReleaseIcons();
     Log::SetListener({});
     Http::CancelAll();
     srv.reset();
@@ -145,6 +154,23 @@ class CrossPromotion : public ::testing::Test {
     Http::CancelAll();
     Engine::Reset();
     h->Step(1);
+  }
+  void ReleaseIcons() {
+    {
+      std::lock_guard lock(m);
+      holdIcons = false;
+    }
+    iconsReleased.notify_all();
+  }
+  // Frames (polling the network) until `done`, at most 15 s.
+  bool StepUntil(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Http::Poll(10);
+      h->Step(1);
+    }
+    return true;
   }
   bool Logged(const std::string& prefix) const {
     return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
@@ -400,9 +426,108 @@ class HouseAdsTest : public CrossPromotion {
     CrossPromotion::SetUp();
     house->catalogue = [] { return ControllerServer::PromotedApps(); };
     ServiceRegistry::Provide<IAdsService>(house);
+    ControllerServer::OnAction_EntryFilled = [w = std::weak_ptr<HouseAds>(house)] {
+      if (auto a = w.lock()) a->CatalogueChanged();
+    };
     Settings::SetInt("MAX_UNLOCK", 5000);
   }
+  void TearDown() override {
+    ControllerServer::OnAction_EntryFilled = [] {};
+    CrossPromotion::TearDown();
+  }
 };
+
+// A newer picture of an app reaches the banner on screen at once and a prepared card at its show.
+TEST_F(HouseAdsTest, ANewerPictureReachesTheShowingBannerAndThePreparedCard) {
+  std::vector<HousePromo> apps{{"App 5", "promo_default", "promo_default", "com.example.app5"},
+                               {"App 6", "promo_default", "promo_default", "com.example.app6"}};
+  house->catalogue = [&] { return apps; };
+  std::vector<std::string> drawn;
+  house->view.showBanner = [&](const HousePromo& p) { drawn.push_back(p.name + " " + p.icon); };
+  house->Load(AdFormat::Banner, "", {}, {});
+  const int card = house->Load(AdFormat::Interstitial, "", {}, {});
+  h->Step(1);
+  ASSERT_TRUE(house->CanShow(card));
+  ASSERT_EQ(drawn, std::vector<std::string>{"App 5 promo_default"});
+  // The card took App 6: the picture of each arrives; App 5's icon does not stand in for App 6's.
+  apps[0].icon = "@pic/5";
+  apps[1].picture = "@pic/6";
+  apps[1].icon = "";
+  house->CatalogueChanged();
+  house->CatalogueChanged();  // once a frame however often it is called
+  h->Step(1);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"App 5 promo_default", "App 5 @pic/5"}));
+  house->Show(card);
+  ASSERT_NE(house->CardPromo(), nullptr);
+  EXPECT_EQ(house->CardPromo()->name, "App 6");
+  EXPECT_EQ(house->CardPromo()->picture, "@pic/6");
+  EXPECT_EQ(house->CardPromo()->icon, "promo_default");  // a missing picture never blanks one
+}
+
+// The house ads, counting the banner loads asked of them.
+struct CountingAds : IAdsService {
+  std::shared_ptr<HouseAds> inner;
+  int bannerLoads = 0;
+  explicit CountingAds(std::shared_ptr<HouseAds> a) : inner(std::move(a)) {}
+  int Load(AdFormat f, const std::string& unit, const std::vector<std::string>& k, AdHandlers hs) override {
+    if (f == AdFormat::Banner) ++bannerLoads;
+    return inner->Load(f, unit, k, std::move(hs));
+  }
+  bool CanShow(int ad) const override { return inner->CanShow(ad); }
+  void Show(int ad) override { inner->Show(ad); }
+  void Hide(int ad) override { inner->Hide(ad); }
+  void Destroy(int ad) override { inner->Destroy(ad); }
+};
+
+// With a server, the ads load before the pictures arrive: the banner takes an app as soon as
+// one is prepared and its icon when that arrives, all on the same ad.
+TEST_F(HouseAdsTest, PicturesThatArriveLaterReachTheBannerWithoutAReload) {
+  for (const std::string stem : {"app5", "app6"}) {
+    pictures[stem + "_icon.png"] = Png(8, 8);
+    pictures[stem + "_ss.png"] = Png(16, 8);
+  }
+  HouseAdsView* view = HouseAdsView::Create(house);
+  auto counting = std::make_shared<CountingAds>(house);
+  ServiceRegistry::Provide<IAdsService>(counting);
+  GameObject::Create("GameConfigSetting")->AddComponent<GameConfigSetting>();
+  auto* ads = GameObject::Create("GameConfigAds")->AddComponent<GameConfigAds>();
+  h->Step(3);
+  ads->ShowBanner(true);
+  h->Step(1);
+  ASSERT_TRUE(Logged("Banner view failed to load an ad with error : no promoted app prepared"));
+  EXPECT_FALSE(house->BannerShown());
+  ASSERT_EQ(counting->bannerLoads, 1);
+
+  // The newer list, its wide pictures first; the icons are held back.
+  {
+    std::lock_guard lock(m);
+    holdIcons = true;
+  }
+  auto* c = GameObject::Create("ControllerServer")->AddComponent<ControllerServer>();
+  c->SetBaseAddress(srv->Url("/"));
+  ASSERT_TRUE(StepUntil([] {
+    auto* ag = AGAssetsStorage::Instance;
+    return ag && ag->m_pStructItem.size() == 2 && !ag->m_pStructItem[0].spriteSS.empty() &&
+           !ag->m_pStructItem[1].spriteSS.empty();
+  }));
+  h->Step(2);
+  ASSERT_TRUE(house->BannerShown());
+  EXPECT_EQ(counting->bannerLoads, 1);
+  EXPECT_TRUE(Logged("Banner view loaded an ad with response : house ad: App "));
+  const std::string name = house->BannerPromo()->name;
+  EXPECT_TRUE(name == "App 5" || name == "App 6") << name;
+  EXPECT_EQ(house->BannerPromo()->icon, "");
+  EXPECT_EQ(view->bannerName->text, name);
+
+  ReleaseIcons();
+  ASSERT_TRUE(StepUntil([c] { return Http::InFlight() == 0 && c->m_iDownloading == 0; }));
+  h->Step(2);
+  EXPECT_EQ(counting->bannerLoads, 1);
+  ASSERT_TRUE(house->BannerShown());
+  EXPECT_EQ(house->BannerPromo()->name, name);
+  EXPECT_EQ(house->BannerPromo()->icon.rfind("@pic/", 0), 0u) << house->BannerPromo()->icon;
+  EXPECT_EQ(view->bannerIcon->sprite, house->BannerPromo()->icon);
+}
 
 TEST_F(HouseAdsTest, WithNoAppPreparedEveryAdFailsToLoad) {
   GameObject::Create("GameConfigSetting")->AddComponent<GameConfigSetting>();

@@ -10,9 +10,8 @@ int HouseAds::Load(AdFormat format, const std::string& unitId, const std::vector
   MainQueue::Post([this, id, format] {
     auto it = ads_.find(id);
     if (it == ads_.end()) return;
-    std::vector<HousePromo> fit;
-    for (auto& p : catalogue ? catalogue() : std::vector<HousePromo>{})
-      if (format == AdFormat::Banner ? !p.name.empty() : !p.picture.empty()) fit.push_back(p);
+    it->second.answered = true;
+    std::vector<HousePromo> fit = Fitting(format);
     if (fit.empty()) {
       // A copy: a handler may destroy its own ad, and with it the handlers in the table.
       AdHandlers h = it->second.h;
@@ -27,6 +26,52 @@ int HouseAds::Load(AdFormat format, const std::string& unitId, const std::vector
     UpdateBanner(id);
   });
   return id;
+}
+
+std::vector<HousePromo> HouseAds::Fitting(AdFormat format) const {
+  std::vector<HousePromo> fit;
+  for (auto& p : catalogue ? catalogue() : std::vector<HousePromo>{})
+    if (format == AdFormat::Banner ? !p.name.empty() : !p.picture.empty()) fit.push_back(p);
+  return fit;
+}
+
+void HouseAds::CatalogueChanged() {
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  MainQueue::Post([this] {
+    refreshPending_ = false;
+    Refresh();
+  });
+}
+
+void HouseAds::Refresh() {
+  const std::vector<HousePromo> all = catalogue ? catalogue() : std::vector<HousePromo>{};
+  std::vector<int> bannersToLoad;
+  for (auto& [id, ad] : ads_) {
+    if (!ad.loaded) {
+      if (ad.answered && ad.format == AdFormat::Banner) bannersToLoad.push_back(id);
+      continue;
+    }
+    // The same app: a picture that arrives late replaces the one it had, never with none.
+    for (const HousePromo& p : all) {
+      if (p.package != ad.promo.package || p.name != ad.promo.name) continue;
+      if (!p.icon.empty()) ad.promo.icon = p.icon;
+      if (!p.picture.empty()) ad.promo.picture = p.picture;
+      break;
+    }
+    if (id == bannerShown_ && view.showBanner) view.showBanner(ad.promo);
+  }
+  for (int id : bannersToLoad) {
+    std::vector<HousePromo> fit = Fitting(AdFormat::Banner);
+    auto it = ads_.find(id);
+    if (fit.empty() || it == ads_.end()) return;
+    it->second.promo = fit[static_cast<size_t>(rotate_++) % fit.size()];
+    it->second.loaded = true;
+    std::string name = it->second.promo.name;
+    AdHandlers h = it->second.h;  // a copy: a handler may destroy its own ad
+    if (h.loaded) h.loaded("house ad: " + name);
+    UpdateBanner(id);
+  }
 }
 
 bool HouseAds::CanShow(int ad) const {
@@ -98,6 +143,11 @@ void HouseAds::Destroy(int ad) {
 bool HouseAds::CardRewarded() const {
   auto it = ads_.find(card_);
   return it != ads_.end() && it->second.format == AdFormat::Rewarded;
+}
+
+const HousePromo* HouseAds::BannerPromo() const {
+  auto it = ads_.find(bannerShown_);
+  return it == ads_.end() ? nullptr : &it->second.promo;
 }
 
 const HousePromo* HouseAds::CardPromo() const {

@@ -43,6 +43,12 @@ class HouseAds : public IAdsService {
   void Hide(int ad) override;
   void Destroy(int ad) override;
 
+  /// The catalogue has changed (a picture arrived): on the next frame every prepared or showing
+  /// ad takes its app's newest icon and picture, a banner on screen is drawn again, and a
+  /// banner that found no app at its load takes one now, as a self-refreshing banner would.
+  /// Calls within a frame are applied once.
+  void CatalogueChanged();
+
   /// The card's countdown, in real seconds (the view calls it each frame).
   void Tick(float seconds);
   /// The card's close button.
@@ -56,6 +62,7 @@ class HouseAds : public IAdsService {
   float SecondsLeft() const { return left_; }
   bool BannerShown() const { return bannerShown_ != 0; }
   const HousePromo* CardPromo() const;
+  const HousePromo* BannerPromo() const;
 
  private:
   struct Ad {
@@ -63,9 +70,14 @@ class HouseAds : public IAdsService {
     AdHandlers h;
     HousePromo promo;
     bool loaded = false;
-    bool visible = true;  // a banner shows once loaded unless hidden
+    bool answered = false;  // the load has reported, loaded or not
+    bool visible = true;    // a banner shows once loaded unless hidden
   };
   void UpdateBanner(int id);
+  void Refresh();
+  // The apps that can fill an ad of this format.
+  std::vector<HousePromo> Fitting(AdFormat format) const;
+  bool refreshPending_ = false;
   std::map<int, Ad> ads_;
   int next_ = 1, rotate_ = 0;
   int card_ = 0, bannerShown_ = 0;
