@@ -17,6 +17,7 @@
 #include "progress/DataLoader.h"
 #include "progress/PLayerInfo.h"
 #include "shell/ButtonActionController.h"
+#include "shell/PopupOpener.h"
 #include "shell/SoundController.h"
 
 namespace {
@@ -60,7 +61,10 @@ void Timer::Start() {
   _time = GameTime;
   if (Timebar) Timebar->fillAmount = 0.f;
   if (m_pScrollBar) m_pScrollBar->SetValueWithoutNotify(0.f);
-  if (PLayerInfo::MODE == PLayerInfo::MODE_LEVEL && Level() == 1) StartCoroutine(IEShowMenuHelp());
+  if (PLayerInfo::MODE == PLayerInfo::MODE_LEVEL && Level() == 1)
+    StartCoroutine(IEShowMenuHelp());
+  else if (targetPopup)
+    targetPopup->OpenPopup(false);
 }
 
 Routine Timer::IEShowMenuHelp() {

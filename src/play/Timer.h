@@ -9,6 +9,7 @@
 
 class Button;
 class Image;
+class PopupOpener;
 class Scrollbar;
 class TimerUpdate;
 
@@ -56,6 +57,8 @@ class Timer : public Component {
   Ref<GameObject> objMenuHelp;
   /// Low-time warning on the bar.
   Ref<GameObject> objTimebarWarn;
+  /// Opens the level's goal as the play starts (not at level 1, whose help panel tells it).
+  Ref<PopupOpener> targetPopup;
 
   void Awake() override;
   void Start() override;

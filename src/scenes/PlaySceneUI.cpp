@@ -34,6 +34,7 @@
 #include "services/GameConfigAds.h"
 #include "services/LanguageHelp.h"
 #include "shell/DuvUzadBtnInfoScene.h"
+#include "shell/PopupOpener.h"
 
 using namespace UiKit;
 
@@ -358,6 +359,12 @@ void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
   timer->objTxLevelComplete = Caption(canvas, "TxLevelComplete", W("cap_levelcomplete", "LEVEL COMPLETE!"));
   timer->objTxBonusTime = Caption(canvas, "TxBonusTime", W("cap_timebonus", "TIME BONUS!"));
   timer->Nomove = Caption(canvas, "Nomove", W("lose_nomoves", "NO MORE MOVES"));
+
+  // The level's goal, shown as it starts, on the popup canvas over everything.
+  ShellPopups::AddPopupCanvas();
+  auto* goal = timerObj->AddComponent<PopupOpener>();
+  goal->popupPrefab = ShellPopups::TargetPopup(PLayerInfo::MapPlayer ? PLayerInfo::MapPlayer->Level() : 1, classic);
+  timer->targetPopup = goal;
 
   BuildHelp(canvas, timer);
   BuildPause(canvas, timer);

@@ -363,13 +363,28 @@ Template HelpPopup() {
           }};
 }
 
-Template TargetPopup(int level) {
-  return {"TargetPopup", [level](GameObject& o) {
+Template TargetPopup(int level, bool classic) {
+  return {"TargetPopup", [level, classic](GameObject& o) {
             PopupWindow(o, "ui_panel_wide", {420.f, 250.f});
-            Ribbon(&o, 100.f, LanguageHelp::Get("target_level", "LEVEL {0}", std::to_string(level)));
-            AddImage(Rect(&o, "Star", kCentre, {0.f, 25.f}, {70.f, 70.f}), "jewel_star");
-            Body(&o, W("target_goal", "Clear the glowing cells, then bring the star down!"), {0.f, -60.f},
-                 {360.f, 70.f}, 22);
+            const std::string n = std::to_string(level);
+            if (classic) {
+              Ribbon(&o, 100.f, LanguageHelp::Get("target_classic_level", "CLASSIC LEVEL {0}", n));
+              AddImage(Rect(&o, "Trophy", kCentre, {0.f, 25.f}, {70.f, 70.f}), "icon_trophy");
+              Body(&o, LanguageHelp::Get("target_classic", "Reach {0} points to go up a level!",
+                                         std::to_string(level * Timer::ClassicBaseScore)),
+                   {0.f, -60.f}, {360.f, 70.f}, 22);
+            } else {
+              Ribbon(&o, 100.f, LanguageHelp::Get("target_level", "LEVEL {0}", n));
+              AddImage(Rect(&o, "Star", kCentre, {0.f, 25.f}, {70.f, 70.f}), "jewel_star");
+              Body(&o, W("target_goal", "Clear the glowing cells, then bring the star down!"), {0.f, -60.f},
+                   {360.f, 70.f}, 22);
+            }
+            // It shows while the level gets going: a lighter dimming, and every tap goes through
+            // to the board.
+            Popup* popup = o.GetComponent<Popup>();
+            popup->m_bBlockTouches = false;
+            popup->backgroundColor.a = 0.35f;
+            o.GetComponent<Image>()->raycastTarget = false;
           }};
 }
 

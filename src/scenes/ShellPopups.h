@@ -24,8 +24,9 @@ Template SettingMenu();
 Template SatisfiedMenu();
 /// The help pages ("HelpPopup").
 Template HelpPopup();
-/// The level's goal ("TargetPopup"), which closes itself.
-Template TargetPopup(int level);
+/// The level's goal ("TargetPopup"), which closes itself and lets taps through; in classic
+/// mode the score the level needs.
+Template TargetPopup(int level, bool classic = false);
 /// The help pages' keys in order ("swap", "runs", …).
 const std::vector<std::string>& HelpPageKeys();
 

@@ -12,7 +12,7 @@ void Popup::Open() {
   AddBackground();
   PlayTweens(true);
   // Popups mostly open over a frozen clock (pause, help), so their timings run on real time.
-  if (gameObject->name == kSelfClosingName) StartCoroutine(DestroyLater(kSelfClose));
+  if (gameObject->name == kSelfClosingName) StartCoroutine(SelfClose());
 }
 
 void Popup::AddBackground() {
@@ -26,7 +26,7 @@ void Popup::AddBackground() {
   im->sprite = "";
   im->color = backgroundColor;
   im->color.a = 0.f;
-  im->raycastTarget = true;  // taps beside the popup stop at the dimmed background
+  im->raycastTarget = m_bBlockTouches;  // taps beside the popup stop at the dimmed background
   auto* fade = bg->AddComponent<Tween>();
   fade->prop = Tween::Prop::Alpha;
   fade->from = {0.f, 0.f, 0.f};
@@ -81,6 +81,17 @@ void Popup::BeginClose(bool sound, const char* from, const char* to, float delay
 Routine Popup::ClickAtEndOfFrame() {
   co_await WaitForEndOfFrame();
   if (SoundController::Sound) SoundController::Sound->Click();
+}
+
+Routine Popup::SelfClose() {
+  co_await WaitForSecondsRealtime(kSelfClose - kSelfCloseFade);
+  if (!closing_) {
+    PlayTweens(false);
+    RemoveBackground();
+  }
+  co_await WaitForSecondsRealtime(kSelfCloseFade);
+  if (m_background) Destroy(m_background.get());
+  Destroy(gameObject);
 }
 
 Routine Popup::DestroyLater(float seconds) {

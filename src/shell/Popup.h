@@ -15,6 +15,9 @@ class Popup : public Component {
   Color backgroundColor{10.f / 255.f, 10.f / 255.f, 10.f / 255.f, 0.6f};
   /// The background made for this popup ("PopupBackground").
   Ref<GameObject> m_background;
+  /// Whether the background takes the taps beside the popup. Default on; a goal shown over a
+  /// level that is already running lets them through to the board.
+  bool m_bBlockTouches = true;
   /// Seconds of the background's fade in and out.
   static constexpr float kFadeIn = 0.4f, kFadeOut = 0.2f;
   /// Seconds from a close to the removal: Close/CloseNoSound, Closed/ClosedNoSound.
@@ -22,6 +25,8 @@ class Popup : public Component {
   /// A popup of this object name closes itself after kSelfClose seconds.
   static constexpr const char* kSelfClosingName = "TargetPopup(Clone)";
   static constexpr float kSelfClose = 3.f;
+  /// Its close animation starts this long before, so it is gone at kSelfClose, not cut off.
+  static constexpr float kSelfCloseFade = 0.35f;
 
   /// Adds the background and plays the open animation; a "TargetPopup(Clone)" removes itself
   /// 3 s later.
@@ -45,5 +50,6 @@ class Popup : public Component {
   void PlayTweens(bool forward);
   Routine ClickAtEndOfFrame();
   Routine DestroyLater(float seconds);
+  Routine SelfClose();
   bool closing_ = false;
 };
