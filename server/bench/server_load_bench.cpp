@@ -1,7 +1,8 @@
 // Load on the loopback address: 200 clients (keep-alive connections) send a mix of leaderboard
 // writes and reads, saved-game writes and event batches to one server, first on SQLite, then
 // on PostgreSQL, for a bounded time each. Prints requests a second and latency percentiles
-// side by side. The service runs on --server-cores cores (2 by default), the clients on the rest.
+// side by side. The service runs on the first --server-cores cores (2 by default), the clients
+// on the next --client-cores (default: all the rest).
 #include "Crypto.h"
 #include "PgCluster.h"
 
@@ -162,6 +163,7 @@ Figures Run(const std::string& kind, int port, int clients, double seconds, long
 int main(int argc, char** argv) {
     int clients = 200;
     int serverCores = 2;
+    int clientCores = 0;  // 0: all the others
     double rate = 5000;
     double seconds = 8;
     long maxPerClient = 20000;
@@ -170,6 +172,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--seconds")) seconds = std::clamp(std::atof(argv[i + 1]), 0.5, 120.0);
         else if (!std::strcmp(argv[i], "--rate")) rate = std::max(0.0, std::atof(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--server-cores")) serverCores = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--client-cores")) clientCores = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--max-per-client")) maxPerClient = std::max(1L, std::atol(argv[i + 1]));
     }
     // The service (server and database) gets the first cores, the clients the rest, so the
@@ -181,7 +184,8 @@ int main(int argc, char** argv) {
     PgCluster cluster;
     Served lite = StartServer("sqlite:" + dir + "/load.db", clients);
     Served pg = StartServer(cluster.CreateDatabase("load"), clients);
-    if (split) UseCores(serverCores, cores);
+    const int clientEnd = clientCores > 0 ? std::min(cores, serverCores + clientCores) : cores;
+    if (split) UseCores(serverCores, clientEnd);
     std::vector<Figures> rows;
     for (double r : {rate, 0.0}) {
         rows.push_back(Run("sqlite", lite.port, clients, seconds, maxPerClient, r));
@@ -192,7 +196,7 @@ int main(int argc, char** argv) {
         waitpid(pid, nullptr, 0);
     }
     if (split)
-        std::printf("service on %d cores, clients on %d\n", serverCores, cores - serverCores);
+        std::printf("service on %d cores, clients on %d\n", serverCores, clientEnd - serverCores);
     else
         std::printf("service and clients share %d cores\n", cores);
     std::printf("%d clients, %.0f s a store\n", clients, seconds);

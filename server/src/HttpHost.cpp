@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <sys/socket.h>
+
 namespace lserver {
 
 HttpHost::HttpHost(Api& api, HostOptions options) : api_(api), options_(std::move(options)) {
@@ -25,6 +27,12 @@ HttpHost::HttpHost(Api& api, HostOptions options) : api_(api), options_(std::mov
     server_->set_keep_alive_timeout(options_.keepAliveSeconds);
     // Answers are small: without this, delayed acknowledgements add tens of milliseconds.
     server_->set_tcp_nodelay(true);
+    // Remember the listening socket: the library's backlog of 5 drops connections when a
+    // crowd of clients arrives at once, so Bind widens it.
+    server_->set_socket_options([this](int sock) {
+        httplib::default_socket_options(sock);
+        listenFd_ = sock;
+    });
 
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         auto started = std::chrono::steady_clock::now();
@@ -60,8 +68,10 @@ HttpHost::HttpHost(Api& api, HostOptions options) : api_(api), options_(std::mov
 HttpHost::~HttpHost() { Stop(); }
 
 int HttpHost::Bind(const std::string& host, int port) {
-    if (port == 0) return server_->bind_to_any_port(host.c_str());
-    return server_->bind_to_port(host.c_str(), port) ? port : -1;
+    int bound = port == 0 ? server_->bind_to_any_port(host.c_str())
+                          : (server_->bind_to_port(host.c_str(), port) ? port : -1);
+    if (bound > 0 && listenFd_ >= 0) ::listen(listenFd_, SOMAXCONN);
+    return bound;
 }
 
 void HttpHost::Run() { server_->listen_after_bind(); }

@@ -35,6 +35,7 @@ private:
     Api& api_;
     HostOptions options_;
     std::unique_ptr<httplib::Server> server_;
+    int listenFd_ = -1;
 };
 
 }  // namespace lserver

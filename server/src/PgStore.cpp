@@ -1,9 +1,11 @@
 #include "PgStore.h"
 
+#include "FifoPool.h"
+
+#include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 namespace lserver {
@@ -46,7 +48,11 @@ const std::vector<std::pair<const char*, const char*>>& Statements() {
                        "WHERE player_id = $1 ORDER BY written_at DESC, name"},
         {"delete_save", "DELETE FROM saves WHERE player_id = $1 AND name = $2"},
         {"count_saves", "SELECT COUNT(*) FROM saves WHERE player_id = $1"},
-        {"add_event", "INSERT INTO events (event_id, body, received_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"},
+        // A whole batch in one statement: [[id, body], ...] in the order sent, which is the
+        // order of `seq`.
+        {"add_events", "INSERT INTO events (event_id, body, received_at) "
+                       "SELECT e.value->>0, e.value->>1, $2 FROM jsonb_array_elements($1::jsonb) "
+                       "WITH ORDINALITY AS e(value, n) ORDER BY e.n ON CONFLICT DO NOTHING"},
         {"events", "SELECT seq, event_id, body, received_at FROM events WHERE seq > $1 ORDER BY seq LIMIT $2"},
         {"set_doc", "INSERT INTO documents (doc_key, value) VALUES ($1, $2) "
                     "ON CONFLICT (doc_key) DO UPDATE SET value = excluded.value"},
@@ -87,27 +93,17 @@ auto InTx(pqxx::connection& c, F&& body) {
 
 struct PgStore::Pool {
     std::vector<std::unique_ptr<pqxx::connection>> all;
-    std::vector<pqxx::connection*> free;
-    std::mutex mutex;
-    std::condition_variable available;
+    FifoPool<pqxx::connection*> free;
+    std::mutex mutex;  // guards `prepared`
     bool prepared = false;
 };
 
 class PgStore::Lease {
 public:
-    explicit Lease(PgStore& s) : pool_(*s.pool_) {
-        std::unique_lock lock(pool_.mutex);
-        pool_.available.wait(lock, [&] { return !pool_.free.empty(); });
-        c_ = pool_.free.back();
-        pool_.free.pop_back();
-    }
-    ~Lease() {
-        {
-            std::lock_guard lock(pool_.mutex);
-            pool_.free.push_back(c_);
-        }
-        pool_.available.notify_one();
-    }
+    explicit Lease(PgStore& s) : pool_(*s.pool_), c_(pool_.free.Take()) {}
+    ~Lease() { pool_.free.Return(c_); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
     pqxx::connection& get() const { return *c_; }
 
 private:
@@ -119,7 +115,7 @@ PgStore::PgStore(const std::string& conninfo, int connections) : pool_(std::make
     try {
         for (int i = 0; i < std::max(1, connections); ++i) {
             pool_->all.push_back(std::make_unique<pqxx::connection>(conninfo));
-            pool_->free.push_back(pool_->all.back().get());
+            pool_->free.Add(pool_->all.back().get());
         }
     } catch (const std::exception& e) {
         // The connection text may hold a password: never repeat it.
@@ -289,13 +285,17 @@ int PgStore::CountSaves(int64_t playerId) {
 }
 
 int PgStore::AddEvents(const std::vector<std::pair<std::string, std::string>>& idAndJson) {
+    nlohmann::json batch = nlohmann::json::array();
+    for (const auto& [id, body] : idAndJson) batch.push_back({id, body});
+    std::string text;
+    try {
+        text = batch.dump();
+    } catch (const nlohmann::json::exception&) {
+        throw StoreError("postgresql: an event that is not UTF-8");
+    }
     Lease l(*this);
-    return InTx(l.get(), [&](pqxx::transaction_base& w) {
-        int stored = 0;
-        const int64_t now = NowSeconds();
-        for (const auto& [id, json] : idAndJson)
-            stored += static_cast<int>(w.exec_prepared("add_event", id, json, now).affected_rows());
-        return stored;
+    return InTx<pqxx::nontransaction>(l.get(), [&](pqxx::transaction_base& w) {
+        return static_cast<int>(w.exec_prepared("add_events", text, NowSeconds()).affected_rows());
     });
 }
 

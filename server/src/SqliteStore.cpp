@@ -4,6 +4,13 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <type_traits>
+
+namespace {
+// Pages in the write-ahead log that wake the checkpointer (SQLite's own default threshold).
+constexpr int kCheckpointPages = 1000;
+}  // namespace
 
 namespace lserver {
 namespace {
@@ -71,45 +78,14 @@ void Exec(sqlite3* db, const std::string& sql) {
     }
 }
 
-// A write transaction: BEGIN IMMEDIATE takes the write lock up front, so two writers never
-// deadlock upgrading a read lock; rolled back unless committed.
-class Tx {
-public:
-    // Writers of this process queue on a mutex rather than in SQLite's busy handler, whose
-    // growing sleeps would stretch the slowest answers; other processes still meet the
-    // busy handler.
-    Tx(sqlite3* db, std::mutex& writer) : db_(db), lock_(writer) { Exec(db_, "BEGIN IMMEDIATE"); }
-    ~Tx() {
-        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void Commit() {
-        Exec(db_, "COMMIT");
-        done_ = true;
-    }
-
-private:
-    sqlite3* db_;
-    std::lock_guard<std::mutex> lock_;
-    bool done_ = false;
-};
-
 }  // namespace
 
 class SqliteStore::Lease {
 public:
-    explicit Lease(SqliteStore& s) : store_(s) {
-        std::unique_lock lock(store_.mutex_);
-        store_.available_.wait(lock, [&] { return !store_.free_.empty(); });
-        db_ = store_.free_.back();
-        store_.free_.pop_back();
-    }
-    ~Lease() {
-        {
-            std::lock_guard lock(store_.mutex_);
-            store_.free_.push_back(db_);
-        }
-        store_.available_.notify_one();
-    }
+    explicit Lease(SqliteStore& s) : store_(s), db_(s.free_.Take()) {}
+    ~Lease() { store_.free_.Return(db_); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
     sqlite3* get() const { return db_; }
 
 private:
@@ -119,7 +95,8 @@ private:
 
 SqliteStore::SqliteStore(const std::string& path, int connections) {
     if (path.empty()) throw StoreError("sqlite: no file named");
-    for (int i = 0; i < std::max(1, connections); ++i) {
+    // The last two connections are the writer's and the checkpointer's own.
+    for (int i = 0; i < std::max(1, connections) + 2; ++i) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(path.c_str(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -131,33 +108,167 @@ SqliteStore::SqliteStore(const std::string& path, int connections) {
         }
         sqlite3_busy_timeout(db, 10000);
         all_.push_back(db);
-        free_.push_back(db);
     }
-    // WAL lets readers go on while one writer commits; NORMAL keeps every commit through a
-    // killed process (the WAL is synced at checkpoints).
-    Exec(all_.front(), "PRAGMA journal_mode=WAL");
-    for (auto* db : all_) Exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
+    checkpointDb_ = all_.back();
+    writerDb_ = all_[all_.size() - 2];
+    for (size_t i = 0; i + 2 < all_.size(); ++i) free_.Add(all_[i]);
+    try {
+        // WAL lets readers go on while one writer commits; NORMAL keeps every commit through a
+        // killed process (the WAL is synced at checkpoints).
+        Exec(all_.front(), "PRAGMA journal_mode=WAL");
+        for (auto* db : all_) Exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA journal_size_limit=67108864");
+    } catch (...) {
+        for (auto* d : all_) sqlite3_close(d);
+        throw;
+    }
+    // A hook of our own replaces SQLite's automatic checkpoint on commit.
+    for (auto* db : all_) sqlite3_wal_hook(db, &SqliteStore::OnWalCommit, this);
+    checkpointer_ = std::thread([this] { CheckpointLoop(); });
+    writer_ = std::thread([this] { WriterLoop(); });
 }
 
 SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(writeMutex_);
+        writerStopping_ = true;
+    }
+    writeWake_.notify_one();
+    if (writer_.joinable()) writer_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    if (checkpointer_.joinable()) checkpointer_.join();
     for (auto* db : all_) sqlite3_close(db);
 }
 
-void SqliteStore::Migrate() {
-    Lease l(*this);
-    Tx tx(l.get(), writer_);
-    Exec(l.get(), "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-    int current = 0;
+int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* store = static_cast<SqliteStore*>(self);
+    bool wake;
     {
-        Stmt s(l.get(), "SELECT COALESCE(MAX(version), 0) FROM schema_version");
-        if (s.Step()) current = static_cast<int>(s.Int(0));
+        std::lock_guard lock(store->checkpointMutex_);
+        store->walPages_ = pages;
+        wake = pages >= kCheckpointPages;
     }
-    for (const auto& m : Migrations()) {
-        if (m.version <= current) continue;
-        Exec(l.get(), Dialect(m.sql, false));
-        Stmt(l.get(), "INSERT INTO schema_version (version) VALUES (?)").Bind(1, m.version).Step();
+    if (wake) store->checkpointWake_.notify_one();
+    return SQLITE_OK;
+}
+
+void SqliteStore::CheckpointLoop() {
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWake_.wait_for(lock, std::chrono::seconds(1),
+                                 [&] { return stopping_ || walPages_ >= kCheckpointPages; });
+        if (stopping_) break;
+        if (walPages_ == 0) continue;
+        lock.unlock();
+        // Passive: copies what no reader still needs, never waits for a writer or a reader.
+        int logFrames = 0, copied = 0;
+        int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+        lock.lock();
+        if (rc == SQLITE_OK && copied == logFrames) walPages_ = 0;
+        // A checkpoint that could not finish (a reader in the way) is tried again shortly,
+        // not after every commit.
+        checkpointWake_.wait_for(lock, std::chrono::milliseconds(50), [&] { return stopping_; });
     }
-    tx.Commit();
+}
+
+struct SqliteStore::PendingWrite {
+    std::function<void(sqlite3*)> op;
+    std::exception_ptr error;
+    bool done = false;
+    std::condition_variable wake;
+};
+
+void SqliteStore::RunWrite(PendingWrite& write) {
+    std::unique_lock lock(writeMutex_);
+    if (writerStopping_) throw StoreError("sqlite: the store is closing");
+    writes_.push_back(&write);
+    if (writes_.size() == 1) writeWake_.notify_one();
+    write.wake.wait(lock, [&] { return write.done; });
+    if (write.error) std::rethrow_exception(write.error);
+}
+
+template <class F>
+auto SqliteStore::Write(F&& op) {
+    using Result = decltype(op(static_cast<sqlite3*>(nullptr)));
+    PendingWrite write;
+    if constexpr (std::is_void_v<Result>) {
+        write.op = [&](sqlite3* db) { op(db); };
+        RunWrite(write);
+    } else {
+        std::optional<Result> result;
+        write.op = [&](sqlite3* db) { result.emplace(op(db)); };
+        RunWrite(write);
+        return std::move(*result);
+    }
+}
+
+void SqliteStore::WriterLoop() {
+    constexpr size_t kMostInOneCommit = 256;
+    std::vector<PendingWrite*> batch;
+    std::unique_lock lock(writeMutex_);
+    for (;;) {
+        writeWake_.wait(lock, [&] { return writerStopping_ || !writes_.empty(); });
+        if (writes_.empty()) return;  // stopping, nothing left to do
+        batch.clear();
+        while (!writes_.empty() && batch.size() < kMostInOneCommit) {
+            batch.push_back(writes_.front());
+            writes_.pop_front();
+        }
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+            Exec(writerDb_, "BEGIN IMMEDIATE");
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        if (!failed) {
+            for (auto* w : batch) {
+                try {
+                    Exec(writerDb_, "SAVEPOINT one");
+                    try {
+                        w->op(writerDb_);
+                        Exec(writerDb_, "RELEASE one");
+                    } catch (...) {
+                        w->error = std::current_exception();
+                        sqlite3_exec(writerDb_, "ROLLBACK TO one; RELEASE one", nullptr, nullptr, nullptr);
+                    }
+                } catch (...) {
+                    w->error = std::current_exception();
+                }
+            }
+            try {
+                Exec(writerDb_, "COMMIT");
+            } catch (...) {
+                failed = std::current_exception();
+                sqlite3_exec(writerDb_, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+        }
+        lock.lock();
+        for (auto* w : batch) {
+            if (failed && !w->error) w->error = failed;
+            w->done = true;
+            w->wake.notify_one();
+        }
+    }
+}
+
+void SqliteStore::Migrate() {
+    return Write([&](sqlite3* db) {
+        Exec(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        int current = 0;
+        {
+            Stmt s(db, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+            if (s.Step()) current = static_cast<int>(s.Int(0));
+        }
+        for (const auto& m : Migrations()) {
+            if (m.version <= current) continue;
+            Exec(db, Dialect(m.sql, false));
+            Stmt(db, "INSERT INTO schema_version (version) VALUES (?)").Bind(1, m.version).Step();
+        }
+    });
 }
 
 int SqliteStore::SchemaVersion() {
@@ -167,13 +278,12 @@ int SqliteStore::SchemaVersion() {
 }
 
 int64_t SqliteStore::CreatePlayer(const std::string& name, const std::string& tokenHash) {
-    Lease l(*this);
-    Tx tx(l.get(), writer_);
-    Stmt(l.get(), "INSERT INTO players (name, token_hash, created_at) VALUES (?, ?, ?)")
-        .Bind(1, name).Bind(2, tokenHash).Bind(3, NowSeconds()).Step();
-    int64_t id = sqlite3_last_insert_rowid(l.get());
-    tx.Commit();
-    return id;
+    return Write([&](sqlite3* db) {
+        Stmt(db, "INSERT INTO players (name, token_hash, created_at) VALUES (?, ?, ?)")
+            .Bind(1, name).Bind(2, tokenHash).Bind(3, NowSeconds()).Step();
+        int64_t id = sqlite3_last_insert_rowid(db);
+        return id;
+    });
 }
 
 std::optional<Player> SqliteStore::PlayerByTokenHash(const std::string& tokenHash) {
@@ -193,14 +303,13 @@ std::vector<Player> SqliteStore::ListPlayers() {
 }
 
 bool SqliteStore::UnlockAchievement(int64_t playerId, const std::string& achievement) {
-    Lease l(*this);
-    Tx tx(l.get(), writer_);
-    Stmt(l.get(), "INSERT INTO achievements (player_id, achievement, unlocked_at) VALUES (?, ?, ?) "
-                  "ON CONFLICT DO NOTHING")
-        .Bind(1, playerId).Bind(2, achievement).Bind(3, NowSeconds()).Step();
-    bool added = sqlite3_changes(l.get()) > 0;
-    tx.Commit();
-    return added;
+    return Write([&](sqlite3* db) {
+        Stmt(db, "INSERT INTO achievements (player_id, achievement, unlocked_at) VALUES (?, ?, ?) "
+                 "ON CONFLICT DO NOTHING")
+            .Bind(1, playerId).Bind(2, achievement).Bind(3, NowSeconds()).Step();
+        bool added = sqlite3_changes(db) > 0;
+        return added;
+    });
 }
 
 std::vector<std::string> SqliteStore::Achievements(int64_t playerId) {
@@ -213,17 +322,16 @@ std::vector<std::string> SqliteStore::Achievements(int64_t playerId) {
 }
 
 int SqliteStore::SubmitLevel(int64_t playerId, int level) {
-    Lease l(*this);
-    Tx tx(l.get(), writer_);
-    Stmt(l.get(), "INSERT INTO leaderboard (player_id, level, reached_at) VALUES (?, ?, ?) "
-                  "ON CONFLICT (player_id) DO UPDATE SET level = excluded.level, reached_at = excluded.reached_at "
-                  "WHERE excluded.level > leaderboard.level")
-        .Bind(1, playerId).Bind(2, level).Bind(3, NowSeconds()).Step();
-    Stmt s(l.get(), "SELECT level FROM leaderboard WHERE player_id = ?");
-    s.Bind(1, playerId);
-    int stored = s.Step() ? static_cast<int>(s.Int(0)) : level;
-    tx.Commit();
-    return stored;
+    return Write([&](sqlite3* db) {
+        Stmt(db, "INSERT INTO leaderboard (player_id, level, reached_at) VALUES (?, ?, ?) "
+                 "ON CONFLICT (player_id) DO UPDATE SET level = excluded.level, reached_at = excluded.reached_at "
+                 "WHERE excluded.level > leaderboard.level")
+            .Bind(1, playerId).Bind(2, level).Bind(3, NowSeconds()).Step();
+        Stmt s(db, "SELECT level FROM leaderboard WHERE player_id = ?");
+        s.Bind(1, playerId);
+        int stored = s.Step() ? static_cast<int>(s.Int(0)) : level;
+        return stored;
+    });
 }
 
 namespace {
@@ -271,23 +379,22 @@ std::vector<LeaderboardRow> SqliteStore::Around(int64_t playerId, int radius) {
 }
 
 std::pair<SavedGame, bool> SqliteStore::PutSave(int64_t playerId, const SavedGame& game) {
-    Lease l(*this);
-    Tx tx(l.get(), writer_);
-    Stmt(l.get(), "INSERT INTO saves (player_id, name, description, contents, cover, play_time_ms, written_at) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player_id, name) DO UPDATE SET "
-                  "description = excluded.description, contents = excluded.contents, cover = excluded.cover, "
-                  "play_time_ms = excluded.play_time_ms, written_at = excluded.written_at "
-                  "WHERE excluded.play_time_ms >= saves.play_time_ms")
-        .Bind(1, playerId).Bind(2, game.name).Bind(3, game.description).BindBlob(4, game.contents)
-        .BindBlob(5, game.cover).Bind(6, game.playTimeMs).Bind(7, game.writtenAt).Step();
-    bool took = sqlite3_changes(l.get()) > 0;
-    Stmt s(l.get(), "SELECT name, description, contents, cover, play_time_ms, written_at FROM saves "
-                    "WHERE player_id = ? AND name = ?");
-    s.Bind(1, playerId).Bind(2, game.name);
-    SavedGame kept;
-    if (s.Step()) kept = {s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4), s.Int(5)};
-    tx.Commit();
-    return {kept, took};
+    return Write([&](sqlite3* db) {
+        Stmt(db, "INSERT INTO saves (player_id, name, description, contents, cover, play_time_ms, written_at) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player_id, name) DO UPDATE SET "
+                 "description = excluded.description, contents = excluded.contents, cover = excluded.cover, "
+                 "play_time_ms = excluded.play_time_ms, written_at = excluded.written_at "
+                 "WHERE excluded.play_time_ms >= saves.play_time_ms")
+            .Bind(1, playerId).Bind(2, game.name).Bind(3, game.description).BindBlob(4, game.contents)
+            .BindBlob(5, game.cover).Bind(6, game.playTimeMs).Bind(7, game.writtenAt).Step();
+        bool took = sqlite3_changes(db) > 0;
+        Stmt s(db, "SELECT name, description, contents, cover, play_time_ms, written_at FROM saves "
+                   "WHERE player_id = ? AND name = ?");
+        s.Bind(1, playerId).Bind(2, game.name);
+        SavedGame kept;
+        if (s.Step()) kept = {s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4), s.Int(5)};
+        return std::pair{kept, took};
+    });
 }
 
 std::optional<SavedGame> SqliteStore::GetSave(int64_t playerId, const std::string& name) {
@@ -310,12 +417,11 @@ std::vector<SavedGameInfo> SqliteStore::ListSaves(int64_t playerId) {
 }
 
 bool SqliteStore::DeleteSave(int64_t playerId, const std::string& name) {
-    Lease l(*this);
-    Tx tx(l.get(), writer_);
-    Stmt(l.get(), "DELETE FROM saves WHERE player_id = ? AND name = ?").Bind(1, playerId).Bind(2, name).Step();
-    bool gone = sqlite3_changes(l.get()) > 0;
-    tx.Commit();
-    return gone;
+    return Write([&](sqlite3* db) {
+        Stmt(db, "DELETE FROM saves WHERE player_id = ? AND name = ?").Bind(1, playerId).Bind(2, name).Step();
+        bool gone = sqlite3_changes(db) > 0;
+        return gone;
+    });
 }
 
 int SqliteStore::CountSaves(int64_t playerId) {
@@ -326,18 +432,17 @@ int SqliteStore::CountSaves(int64_t playerId) {
 }
 
 int SqliteStore::AddEvents(const std::vector<std::pair<std::string, std::string>>& idAndJson) {
-    Lease l(*this);
-    Tx tx(l.get(), writer_);
-    int stored = 0;
-    Stmt s(l.get(), "INSERT INTO events (event_id, body, received_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
-    const int64_t now = NowSeconds();
-    for (const auto& [id, json] : idAndJson) {
-        s.Reset();
-        s.Bind(1, id).Bind(2, json).Bind(3, now).Step();
-        stored += sqlite3_changes(l.get());
-    }
-    tx.Commit();
-    return stored;
+    return Write([&](sqlite3* db) {
+        int stored = 0;
+        Stmt s(db, "INSERT INTO events (event_id, body, received_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
+        const int64_t now = NowSeconds();
+        for (const auto& [id, json] : idAndJson) {
+            s.Reset();
+            s.Bind(1, id).Bind(2, json).Bind(3, now).Step();
+            stored += sqlite3_changes(db);
+        }
+        return stored;
+    });
 }
 
 std::vector<StoredEvent> SqliteStore::Events(int64_t afterSeq, int limit) {
@@ -350,12 +455,11 @@ std::vector<StoredEvent> SqliteStore::Events(int64_t afterSeq, int limit) {
 }
 
 void SqliteStore::SetDocument(const std::string& key, const std::string& value) {
-    Lease l(*this);
-    Tx tx(l.get(), writer_);
-    Stmt(l.get(), "INSERT INTO documents (doc_key, value) VALUES (?, ?) "
-                  "ON CONFLICT (doc_key) DO UPDATE SET value = excluded.value")
-        .Bind(1, key).Bind(2, value).Step();
-    tx.Commit();
+    return Write([&](sqlite3* db) {
+        Stmt(db, "INSERT INTO documents (doc_key, value) VALUES (?, ?) "
+                 "ON CONFLICT (doc_key) DO UPDATE SET value = excluded.value")
+            .Bind(1, key).Bind(2, value).Step();
+    });
 }
 
 std::optional<std::string> SqliteStore::Document(const std::string& key) {
@@ -367,12 +471,11 @@ std::optional<std::string> SqliteStore::Document(const std::string& key) {
 }
 
 void SqliteStore::SetPicture(const std::string& name, const Picture& picture) {
-    Lease l(*this);
-    Tx tx(l.get(), writer_);
-    Stmt(l.get(), "INSERT INTO pictures (name, content_type, bytes) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE "
-                  "SET content_type = excluded.content_type, bytes = excluded.bytes")
-        .Bind(1, name).Bind(2, picture.contentType).BindBlob(3, picture.bytes).Step();
-    tx.Commit();
+    return Write([&](sqlite3* db) {
+        Stmt(db, "INSERT INTO pictures (name, content_type, bytes) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE "
+                 "SET content_type = excluded.content_type, bytes = excluded.bytes")
+            .Bind(1, name).Bind(2, picture.contentType).BindBlob(3, picture.bytes).Step();
+    });
 }
 
 std::optional<Picture> SqliteStore::GetPicture(const std::string& name) {

@@ -2,10 +2,14 @@
 // same machine; a few connections, each used by one request at a time.
 #pragma once
 
+#include "FifoPool.h"
 #include "Store.h"
 
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 struct sqlite3;
 
@@ -41,11 +45,34 @@ public:
     class Lease;
 
 private:
-    std::vector<sqlite3*> free_;
     std::vector<sqlite3*> all_;
-    std::mutex mutex_;
-    std::condition_variable available_;
-    std::mutex writer_;
+    FifoPool<sqlite3*> free_;
+    // Every write of this process runs on one writer thread, which takes all the writes
+    // waiting and commits them in one transaction (each in a savepoint of its own, so one
+    // that fails leaves the others). No write is answered before its commit. Writers then
+    // never queue for the file's lock, and a busy moment costs one commit, not hundreds.
+    struct PendingWrite;
+    void RunWrite(PendingWrite& write);
+    template <class F>
+    auto Write(F&& op);
+    void WriterLoop();
+    sqlite3* writerDb_ = nullptr;
+    std::mutex writeMutex_;
+    std::condition_variable writeWake_;
+    std::deque<PendingWrite*> writes_;
+    bool writerStopping_ = false;
+    std::thread writer_;
+
+    // Checkpoints run on a thread of their own: run inside a commit (SQLite's default) they
+    // hold up every writer queued behind it while the files are synced.
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
+    void CheckpointLoop();
+    sqlite3* checkpointDb_ = nullptr;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    int walPages_ = 0;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace lserver

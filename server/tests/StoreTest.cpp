@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include <atomic>
 #include <thread>
 
 using namespace lserver;
@@ -118,6 +119,35 @@ TEST_P(EachStore, ConcurrentWritersLoseNothing) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(s->Events(0, 1000).size(), 240u);
     EXPECT_EQ(s->Top(1)[0].level, 240);
+}
+
+// Writes that arrive together may share one commit; one that fails must fail alone.
+TEST_P(EachStore, AFailingWriteAmongManyLeavesTheOthers) {
+    auto s = FreshStore(GetParam(), 6);
+    s->CreatePlayer("Taken", "taken");
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 30; ++i) {
+                std::string id = std::to_string(t) + "_" + std::to_string(i);
+                if (i % 3 == 0) {
+                    try {
+                        s->CreatePlayer("Again", "taken");  // the token hash is unique
+                    } catch (const StoreError&) {
+                        refused++;
+                    }
+                }
+                s->CreatePlayer("P" + id, "h" + id);
+                s->AddEvents({{"e" + id, "{}"}});
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(refused.load(), 8 * 10);
+    EXPECT_EQ(s->ListPlayers().size(), 1u + 8 * 30);
+    EXPECT_EQ(s->Events(0, 1000).size(), 8u * 30);
+    ASSERT_TRUE(s->PlayerByTokenHash("h7_29"));
+    EXPECT_EQ(s->PlayerByTokenHash("h7_29")->name, "P7_29");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, EachStore, ::testing::Values("sqlite", "postgres"), StoreName);
