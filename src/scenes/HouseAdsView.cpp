@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "platform/services/HouseAds.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -14,6 +15,10 @@
 
 using namespace UiKit;
 
+namespace {
+constexpr float kBannerHeight = 44.f;  // reference units
+}  // namespace
+
 HouseAdsView* HouseAdsView::Create(const std::shared_ptr<HouseAds>& houseAds) {
   if (Instance) return Instance;
   GameObject* root = GameObject::Create("HouseAdsView");
@@ -22,12 +27,12 @@ HouseAdsView* HouseAdsView::Create(const std::shared_ptr<HouseAds>& houseAds) {
   auto* v = root->AddComponent<HouseAdsView>();
   v->ads = houseAds;
 
-  // The banner: a thin strip along the bottom edge, below the board and its frame; in the
-  // play scene it runs under the lower edge of the round buttons, which stay reachable.
-  GameObject* strip = Rect(root, "Banner", {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {480.f, 44.f});
+  // The banner: a thin strip along the bottom edge; the play scene lifts its bottom row and
+  // the board above it.
+  GameObject* strip = Rect(root, "Banner", {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {480.f, kBannerHeight});
   strip->GetComponent<RectTransform>()->anchorMin = {0.f, 0.f};
   strip->GetComponent<RectTransform>()->anchorMax = {1.f, 0.f};
-  strip->GetComponent<RectTransform>()->sizeDelta = {0.f, 44.f};
+  strip->GetComponent<RectTransform>()->sizeDelta = {0.f, kBannerHeight};
   AddImage(strip, "", true)->color = Color{0.07f, 0.04f, 0.16f, 0.94f};
   GameObject* icon = Rect(strip, "Icon", {0.f, 0.5f}, {8.f, 0.f}, {36.f, 36.f});
   v->bannerIcon = AddImage(icon, "");
@@ -71,9 +76,12 @@ HouseAdsView* HouseAdsView::Create(const std::shared_ptr<HouseAds>& houseAds) {
     ref->bannerIcon->sprite = p.icon;
     ref->bannerName->text = p.name;
     ref->banner->SetActive(true);
+    ref->UpdateInset();
   };
   houseAds->view.hideBanner = [ref] {
-    if (ref) ref->banner->SetActive(false);
+    if (!ref) return;
+    ref->banner->SetActive(false);
+    ref->UpdateInset();
   };
   houseAds->view.openCard = [ref](const HousePromo& p, bool rewarded) {
     if (!ref) return;
@@ -88,7 +96,15 @@ HouseAdsView* HouseAdsView::Create(const std::shared_ptr<HouseAds>& houseAds) {
   return v;
 }
 
+void HouseAdsView::UpdateInset() {
+  auto* canvas = GetComponent<Canvas>();
+  Screen::bottomInset = banner && banner->activeSelf() && canvas ? kBannerHeight * canvas->scaleFactor() : 0.f;
+}
+
+void HouseAdsView::OnDestroyInstance() { Screen::bottomInset = 0.f; }
+
 void HouseAdsView::Update() {
+  UpdateInset();  // the window may have changed size
   auto a = ads.lock();
   if (!a || !a->CardOpen()) return;
   // Real time: the revive offer freezes the game clock while the promotion runs.

@@ -1,7 +1,8 @@
 #pragma once
 // The look of the desktop's house ads: a banner strip along the bottom of the screen and a
 // full-screen card (picture, name, install and close buttons, the rewarded countdown), on a
-// canvas of their own above every scene. Survives scene loads; one instance.
+// canvas of their own above every scene. Survives scene loads; one instance. While the banner
+// shows, its height is the screen's bottom inset, which the play layout keeps clear.
 #include <memory>
 
 #include "platform/engine/SingletonComponent.h"
@@ -19,9 +20,14 @@ class HouseAdsView : public SingletonComponent<HouseAdsView> {
   static HouseAdsView* Create(const std::shared_ptr<HouseAds>& ads);
 
   void Update() override;
+  /// Tells the screen how much of its bottom edge the banner takes (none while it is hidden).
+  void UpdateInset();
 
   Ref<GameObject> banner, card, closeButton;
   Ref<Image> bannerIcon, cardPicture;
   Ref<Text> bannerName, cardName, countdown;
   std::weak_ptr<HouseAds> ads;
+
+ protected:
+  void OnDestroyInstance() override;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/BoardTemplates.h"
+#include "scenes/BottomInsetFit.h"
 #include "scenes/PlayCameraFit.h"
 #include "scenes/PlaySceneUI.h"
 #include "services/LanguageHelp.h"
@@ -73,6 +74,7 @@ void BuildHintUI(Supporter* sp) {
   canvas->sortingOrder = -1;
 
   GameObject* hint = Node("HintButton", canvasObj, {1.f, 0.f}, {-62.f, 56.f}, {84.f, 84.f});
+  hint->AddComponent<BottomInsetFit>();  // above a banner strip, with the pause button
   AddImage(hint, "ui_button_round_violet");
   hint->AddComponent<Button>()->AddListener([ref = Ref<Supporter>(sp)] {
     if (ref) ref->PlaySuggestionAnim();

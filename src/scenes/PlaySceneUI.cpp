@@ -23,6 +23,7 @@
 #include "play/WinUI.h"
 #include "progress/PLayerInfo.h"
 #include "scenes/BackdropFit.h"
+#include "scenes/BottomInsetFit.h"
 #include "scenes/EffectTemplates.h"
 #include "scenes/GameScenes.h"
 #include "scenes/MusicCue.h"
@@ -350,6 +351,8 @@ void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
     rt->anchorMin = rt->anchorMax = {0.f, 0.f};
     rt->anchoredPosition = {62.f, 56.f};
   }
+  // The bottom row rises above a banner strip.
+  for (GameObject* o : {timeFrame, energyFrame, pause->gameObject}) o->AddComponent<BottomInsetFit>();
 
   // Effects drawn with the font live in the canvas, in front of the board and behind the panels.
   GameObject* fxLayer = Stretch(canvas, "EffectLayer");

@@ -1,5 +1,6 @@
-// What the play screen shows: the background covers the view whatever the screen's shape, and
-// the time bar's second gauge rides on the bar at the edge of its fill.
+// What the play screen shows: the background covers the view whatever the screen's shape, the
+// time bar's second gauge rides on the bar at the edge of its fill, and a banner strip covers
+// neither the board nor the bottom row.
 #include <gtest/gtest.h>
 
 #include "../board/BoardFixture.h"
@@ -11,7 +12,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/UiGeometry.h"
+#include "platform/input/Input.h"
+#include "platform/services/HouseAds.h"
+#include "board/GameController.h"
 #include "play/Timer.h"
+#include "scenes/HouseAdsView.h"
 
 namespace {
 
@@ -66,6 +71,72 @@ TEST_F(PlayScreen, GaugeRidesOnTheTimeBarAtTheEdgeOfItsFill) {
     EXPECT_NEAR(glint->x + glint->w * 0.5f, edge, 1.5f) << left;
     EXPECT_NEAR(glint->rotation, 0.f, 0.01f) << left;  // upright on screen
   }
+}
+
+// While a banner shows, the bottom row and the board sit above it, and still take presses;
+// when it goes, the row is back where it was.
+TEST_F(PlayScreen, TheBannerCoversNeitherTheBoardNorTheBottomRow) {
+  Open(FullMap());
+  const char* row[] = {"PlayCanvas/Pause", "BoardCanvas/HintButton", "PlayCanvas/Timebar", "PlayCanvas/Timebar/Clock",
+                       "PlayCanvas/Energy", "PlayCanvas/Energy/Star"};
+  auto rectOf = [](const char* name) {
+    GameObject* o = GameObject::Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? UiGeometry::Bounds(UiGeometry::BoxOf(*o->GetComponent<RectTransform>(), *Canvas::Of(o))) : UiGeometry::Rect{};
+  };
+  // The board's frame as drawn: the box around its outer corners (y up).
+  auto board = [] {
+    UiGeometry::Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const DrawCommand& c : Renderer::DrawList()) {
+      if (c.sprite.rfind("corner_outer", 0) != 0) continue;
+      const float y0 = static_cast<float>(Screen::height) - c.y - c.h;
+      r = {std::min(r.x0, c.x), std::min(r.y0, y0), std::max(r.x1, c.x + c.w), std::max(r.y1, y0 + c.h)};
+    }
+    EXPECT_LT(r.x0, r.x1);
+    return r;
+  };
+  const UiGeometry::Rect pauseBefore = rectOf("PlayCanvas/Pause");
+
+
+  auto house = std::make_shared<HouseAds>();
+  house->catalogue = [] { return std::vector<HousePromo>{{"App", "promo_default", "", "com.example.app"}}; };
+  HouseAdsView* view = HouseAdsView::Create(house);
+  const int banner = house->Load(AdFormat::Banner, "", {}, {});
+  Step(2);
+  ASSERT_TRUE(house->BannerShown());
+  struct Size { int w, h; };
+  for (Size s : {Size{540, 960}, Size{720, 1280}, Size{1080, 2340}, Size{768, 1024}, Size{1280, 720}}) {
+    h->SetScreenSize(s.w, s.h);
+    Step(2);
+    const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h);
+    const UiGeometry::Rect strip =
+        UiGeometry::Bounds(UiGeometry::BoxOf(*view->banner->GetComponent<RectTransform>(), *view->GetComponent<Canvas>()));
+    EXPECT_NEAR(strip.y0, 0.f, 0.5f) << at;
+    EXPECT_NEAR(strip.y1, Screen::bottomInset, 0.5f) << at;
+    EXPECT_GT(strip.y1, 30.f) << at;
+    const UiGeometry::Rect b = board();
+    EXPECT_FALSE(b.Overlaps(strip)) << at;
+    EXPECT_LE(b.y1, static_cast<float>(s.h)) << at;  // the top of the board stays on screen
+    for (const char* name : row) {
+      const UiGeometry::Rect r = rectOf(name);
+      EXPECT_GE(r.y0, strip.y1) << name << " " << at;
+      EXPECT_FALSE(r.Overlaps(b)) << name << " " << at;
+    }
+  }
+  // The lifted pause button and the board still take presses.
+  h->SetScreenSize(540, 960);
+  Step(2);
+  Tap(3, 4);
+  EXPECT_TRUE(GameController::action->Selector->activeSelf());
+  PressUI(GameObject::Find("PlayCanvas/Pause"));
+  EXPECT_EQ(GameController::action->GameState, GameController::PAUSE);
+
+  house->Hide(banner);
+  Step(2);
+  EXPECT_EQ(Screen::bottomInset, 0.f);
+  const UiGeometry::Rect pauseAfter = rectOf("PlayCanvas/Pause");
+  EXPECT_NEAR(pauseAfter.y0, pauseBefore.y0, 0.5f);
+  EXPECT_NEAR(pauseAfter.x0, pauseBefore.x0, 0.5f);
 }
 
 }  // namespace

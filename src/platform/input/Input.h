@@ -57,4 +57,7 @@ class Screen {
   inline static int height = 960;
   /// Pixels per logical point (2 on HiDPI). Default 1.
   inline static float pixelRatio = 1.f;
+  /// Pixels along the bottom edge taken by a strip drawn over every scene (an ads banner);
+  /// layouts that honour it keep their own content above. Default 0.
+  inline static float bottomInset = 0.f;
 };

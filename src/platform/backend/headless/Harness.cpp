@@ -40,6 +40,7 @@ Harness::Harness(Options options) {
   Random::InitState(options.seed);
   Screen::width = options.width;
   Screen::height = options.height;
+  Screen::bottomInset = 0.f;
   dataDir_ = (g_dataRoot.empty() ? fs::temp_directory_path() : g_dataRoot) /
              ("lustrane-test-" + std::to_string(getpid()) + "-" + std::to_string(g_harnessCount++));
   fs::remove_all(dataDir_);
