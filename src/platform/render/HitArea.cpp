@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/engine/GameObject.h"
 #include "platform/render/Renderer.h"
@@ -37,8 +38,10 @@ void Collect(GameObject* obj, Vector2 world, std::vector<Hit>& out, size_t& seq)
   if (!obj->activeInHierarchy() || obj->destroyPending()) return;
   ++seq;
   for (auto& c : obj->components()) {
-    auto* area = dynamic_cast<HitArea*>(c.get());
-    if (!area || !area->enabled() || area->destroyPending_ || !area->OverlapPoint(world)) continue;
+    // HitArea is final: its exact type answers without a dynamic cast (every object is visited).
+    if (c->type_ != &typeid(HitArea)) continue;
+    auto* area = static_cast<HitArea*>(c.get());
+    if (!area->enabled() || area->destroyPending_ || !area->OverlapPoint(world)) continue;
     int layer = Renderer::SortingLayerIndex("Default"), order = 0;
     if (!area->sortingLayer.empty()) {
       layer = Renderer::SortingLayerIndex(area->sortingLayer);

@@ -18,7 +18,7 @@
 
 class RectTransform;
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   enum class Mode { ScreenOverlay, CameraSpace };
   /// How the reference size meets the screen: Expand fits the whole reference rect on screen;
