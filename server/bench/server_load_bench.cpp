@@ -41,13 +41,13 @@ struct Served {
     int port = 0;
 };
 
-Served StartServer(const std::string& url, int clients) {
+Served StartServer(const std::string& url, int clients, int connections) {
     std::string dir = TempDir("lustrane-load-srv");
     for (int attempt = 0; attempt < 5; ++attempt) {
         Served s;
         s.port = FreePort();
         s.pid = StartProgram({LUSTRANE_SERVER_BIN, "serve", "--db", url, "--listen", "127.0.0.1:" + std::to_string(s.port),
-                              "--quiet", "--threads", std::to_string(clients + 16), "--connections", "16",
+                              "--quiet", "--threads", std::to_string(clients + 16), "--connections", std::to_string(connections),
                               "--rate", "1000000", "--burst", "1000000", "--player-rate", "1000000"},
                              dir + "/out");
         for (int i = 0; i < 200; ++i) {
@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     int clients = 200;
     int serverCores = 2;
     int clientCores = 0;  // 0: all the others
+    int dbConnections = 16;  // a process's database connections
     double rate = 5000;
     double seconds = 8;
     long maxPerClient = 20000;
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--seconds")) seconds = std::clamp(std::atof(argv[i + 1]), 0.5, 120.0);
         else if (!std::strcmp(argv[i], "--rate")) rate = std::max(0.0, std::atof(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--server-cores")) serverCores = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--db-connections")) dbConnections = std::clamp(std::atoi(argv[i + 1]), 1, 256);
         else if (!std::strcmp(argv[i], "--client-cores")) clientCores = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--max-per-client")) maxPerClient = std::max(1L, std::atol(argv[i + 1]));
     }
@@ -182,8 +184,10 @@ int main(int argc, char** argv) {
     if (split) UseCores(0, serverCores);
     std::string dir = TempDir("lustrane-load");
     PgCluster cluster;
-    Served lite = StartServer("sqlite:" + dir + "/load.db", clients);
-    Served pg = StartServer(cluster.CreateDatabase("load"), clients);
+    Served lite = StartServer("sqlite:" + dir + "/load.db", clients, dbConnections);
+    // A database on the service's own machine is reached over its Unix socket.
+    cluster.CreateDatabase("load");
+    Served pg = StartServer(cluster.LocalSocketUrl("load"), clients, dbConnections);
     const int clientEnd = clientCores > 0 ? std::min(cores, serverCores + clientCores) : cores;
     if (split) UseCores(serverCores, clientEnd);
     std::vector<Figures> rows;

@@ -133,4 +133,8 @@ std::string PgCluster::CreateDatabase(const std::string& name) {
     return conn + name;
 }
 
+std::string PgCluster::LocalSocketUrl(const std::string& name) const {
+    return "host=" + dir_ + " port=" + std::to_string(port_) + " user=lustrane dbname=" + name;
+}
+
 }  // namespace lserver::testing

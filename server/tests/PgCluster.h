@@ -18,6 +18,8 @@ public:
 
     // A fresh database in the cluster; returns its connection text.
     std::string CreateDatabase(const std::string& name);
+    // The same database reached over the cluster's Unix socket instead of TCP.
+    std::string LocalSocketUrl(const std::string& name) const;
     int port() const { return port_; }
 
 private:
