@@ -72,9 +72,10 @@ void BuildHomeScene() {
   MakeButton(top, "MoreGames", "ui_button_round_violet", {180.f, 0.f}, {72.f, 72.f}, "icon_more", "", [h] {
     if (h) h->OnClick_BtnMoreGame();
   });
-  AddUpdateGame(canvas, {165.f, -13.f});  // the corner box's top left: centred between the round buttons
+  ShellPopups::AddHomeButtons(canvas);
+  // Between the power button and the settings button; the panels go last, over every button.
+  AddUpdateGame(canvas, {-45.f, -56.f});
   AddMoreGamePanel(canvas);
   AddAdsGamePanel(canvas);
-  ShellPopups::AddHomeButtons(canvas);
   GameObject::Create("Home")->AddComponent<Home>();
 }

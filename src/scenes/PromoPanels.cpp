@@ -116,13 +116,13 @@ GameObject* AddAdsNativePanel(GameObject* parent, Vector2 pos) {
 void AddUpdateGame(GameObject* canvas, Vector2 pos) {
   auto* up = GameObject::Create("UpdateGameController", &canvas->transform)->AddComponent<UpdateGameController>();
   Ref<UpdateGameController> ref(up);
-  GameObject* corner = Rect(canvas, "UpdateCorner", {0.f, 1.f}, pos, {150.f, 86.f});
-  Button* btn = MakeButton(corner, "UpdateButton", "ui_button_pill_gold", {0.f, 0.f}, {150.f, 70.f}, "", "UPDATE", [ref] {
+  GameObject* corner = Rect(canvas, "UpdateCorner", {0.5f, 1.f}, {0.5f, 0.5f}, pos, {164.f, 86.f});
+  Button* btn = MakeButton(corner, "UpdateButton", "ui_button_pill_gold", {-8.f, 0.f}, {148.f, 70.f}, "", "UPDATE", [ref] {
     if (ref) ref->OnClickBtn_UPDATEGAME();
   });
-  GameObject* badge = Rect(btn->gameObject, "Badge", {1.f, 1.f}, {-6.f, -6.f}, {40.f, 40.f});
+  GameObject* badge = Rect(btn->gameObject, "Badge", {1.f, 1.f}, {12.f, -6.f}, {34.f, 34.f});  // on the corner, clear of the word
   AddImage(badge, "ui_button_round_red");
-  up->txNumberUpdate = Label(badge, "Count", "", 20, {0.f, 1.f}, {40.f, 30.f}, kCream);
+  up->txNumberUpdate = Label(badge, "Count", "", 18, {0.f, 1.f}, {34.f, 28.f}, kCream);
   up->txCurVersion = Label(btn->gameObject, "Current", "", 1, {0.f, 0.f}, {1.f, 1.f}, kCream, false);
   up->txLastVersion = Label(btn->gameObject, "Last", "", 1, {0.f, 0.f}, {1.f, 1.f}, kCream, false);
   up->objBtnUpdateGame = btn->gameObject;

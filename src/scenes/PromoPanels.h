@@ -11,6 +11,6 @@ GameObject* AddMoreGamePanel(GameObject* canvas);
 GameObject* AddAdsGamePanel(GameObject* canvas);
 /// The small promoted-app panel at `pos` under `parent`.
 GameObject* AddAdsNativePanel(GameObject* parent, Vector2 pos);
-/// The update button at `pos` of the canvas's top-left corner and its popup (both hidden until
-/// the check shows them).
+/// The update button centred at `pos` from the canvas's top centre, and its popup (both hidden
+/// until the check shows them).
 void AddUpdateGame(GameObject* canvas, Vector2 pos);

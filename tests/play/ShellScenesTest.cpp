@@ -23,7 +23,11 @@
 #include "shell/CameraResolution.h"
 #include "platform/engine/ServiceRegistry.h"
 #include "platform/services/ScriptedGamesService.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiGeometry.h"
+#include "services/ControllerServer.h"
 #include "services/GameServiceManager.h"
+#include "services/UpdateGameController.h"
 #include "services/LeaderboardScreen.h"
 #include "shell/LoadingSceneScript.h"
 #include "shell/MultiResolution.h"
@@ -221,6 +225,36 @@ TEST_F(ShellScenes, PromotionButtonsOpenTheMoreGamesListAndTheExitPanel) {
     EXPECT_TRUE(exit->activeSelf()) << c.scene;
     EXPECT_FALSE(Device::QuitRequested()) << c.scene;  // the panel asks first
   }
+}
+
+// The home screen's top row with the update button shown: no button covers another at any
+// screen shape, and the panels, opened, lie over every button.
+TEST_F(ShellScenes, HomeTopRowKeepsItsButtonsApartUnderThePanels) {
+  h.LoadScene("HomeScene");
+  h.Step(2);
+  ControllerServer::Instance->m_strServerVersion_AND = "1.2";
+  ControllerServer::Instance->m_iServerVersionCode_AND = 3;
+  GameObject::FindObjectOfType<UpdateGameController>()->CheckUpdate();
+  auto rectOf = [](const char* name) {
+    GameObject* o = GameObject::Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? UiGeometry::Bounds(UiGeometry::BoxOf(*o->GetComponent<RectTransform>(), *Canvas::Of(o))) : UiGeometry::Rect{};
+  };
+  const char* buttons[] = {"HomeCanvas/TopRow/Power", "HomeCanvas/TopRow/MoreGames", "HomeCanvas/SettingsCorner/Settings",
+                           "HomeCanvas/UpdateCorner/UpdateButton", "HomeCanvas/UpdateCorner/UpdateButton/Badge"};
+  for (auto [w, ht] : {std::pair{540, 960}, std::pair{1080, 2340}, std::pair{768, 1024}, std::pair{1280, 720}}) {
+    h.SetScreenSize(w, ht);
+    h.Step(1);
+    for (size_t i = 0; i < std::size(buttons); ++i)
+      for (size_t j = i + 1; j < std::size(buttons); ++j) {
+        if (i == 3 && j == 4) continue;  // the badge sits on its own button
+        EXPECT_FALSE(rectOf(buttons[i]).Overlaps(rectOf(buttons[j]))) << buttons[i] << " / " << buttons[j] << " " << w << "x" << ht;
+      }
+  }
+  Transform& canvas = GameObject::Find("HomeCanvas")->transform;
+  for (const char* panel : {"MoreGames", "AdsGame", "UpdatePopup"})
+    for (const char* button : {"TopRow", "SettingsCorner", "UpdateCorner", "BottomRow"})
+      EXPECT_GT(canvas.Find(panel)->GetSiblingIndex(), canvas.Find(button)->GetSiblingIndex()) << panel << " / " << button;
 }
 
 TEST_F(ShellScenes, InfoBackButtonGoesHome) {
