@@ -68,7 +68,8 @@ const char* kUsage =
     "  --ca-file FILE         trust this CA bundle for the server, kept as a setting\n"
     "  --analytics on|off     analytics on or off, kept as a setting\n"
     "  --open NAME            open a popup over the first scene: rate, ratemenu, settings,\n"
-    "                         satisfied, help, target, or menurate (in the play scene)\n";
+    "                         satisfied, help, help1 … help11 (a help page), target, or\n"
+    "                         in the play scene menurate, pause, revive, lose, hints\n";
 
 struct Args {
   SdlApp::Options app;
@@ -267,9 +268,10 @@ int Parse(int argc, char** argv, Args& a) {
     } else if (opt == "--open") {
       if (!value(val)) return 2;
       a.open = val;
-      const auto& names = ShellPopups::Names();
-      if (std::find(names.begin(), names.end(), a.open) == names.end()) {
-        std::fprintf(stderr, "lustrane: --open wants one of rate, ratemenu, settings, satisfied, help, target, menurate\n");
+      if (!ShellPopups::Knows(a.open)) {
+        std::fprintf(stderr,
+                     "lustrane: --open wants one of rate, ratemenu, settings, satisfied, help, help1 … help11, target, "
+                     "menurate, pause, revive, lose, hints\n");
         return 2;
       }
     } else if (opt == "--record") {
@@ -369,7 +371,7 @@ int main(int argc, char** argv) {
     OpenGamesScreen(args.openScreen, false);
   }
   if (!args.open.empty() && !ShellPopups::OpenByName(args.open)) {
-    std::fprintf(stderr, "lustrane: --open %s needs its scene (menurate: --scene PlayScene)\n", args.open.c_str());
+    std::fprintf(stderr, "lustrane: --open %s needs its scene (menurate, pause, revive, lose, hints: --scene PlayScene)\n", args.open.c_str());
     Settings::Close();
     return 2;
   }

@@ -17,6 +17,7 @@
 #include "progress/DataLoader.h"
 #include "progress/PLayerInfo.h"
 #include "shell/ButtonActionController.h"
+#include "shell/Popup.h"
 #include "shell/PopupOpener.h"
 #include "shell/SoundController.h"
 
@@ -37,6 +38,12 @@ int& Score() {
 
 
 bool Shown(const Ref<GameObject>& obj) { return obj && obj->activeSelf(); }
+
+// The level's goal sits on the popup canvas, over every play screen: it goes when one opens.
+void CloseTarget() {
+  GameObject* o = GameObject::Find(Popup::kSelfClosingName);
+  if (auto* p = o ? o->GetComponent<Popup>() : nullptr) p->CloseNoSound();
+}
 
 }  // namespace
 
@@ -98,6 +105,7 @@ void Timer::Tick() {
     if (update) update->SetEnabled(false);
   } else {
     bIsRevived = true;
+    CloseTarget();
     Show(ReviveMenuUI, true);
   }
 }
@@ -106,6 +114,7 @@ void Timer::Tick() {
 
 void Timer::Win() {
   ending_ = true;
+  CloseTarget();
   Show(NoSelect, true);
   Show(objTimebarWarn, false);
   if (TimerUpdate::Instance) TimerUpdate::Instance->bIsAllowUpdateTick = false;
@@ -242,6 +251,7 @@ void Timer::StoreWinOnQuit() {
 void Timer::Lost() {
   // An offer still on screen would set the state back to PLAYING when it closes.
   if (Shown(ReviveMenuUI)) Show(ReviveMenuUI, false);
+  CloseTarget();
   SetState(LOST);
   Show(NoSelect, true);
   Show(objTimebarWarn, false);
@@ -272,6 +282,7 @@ void Timer::Pause() {
   // A won level plays its sequence to the result screen, which stores the win.
   if (ending_ || State() != PLAYING) return;
   SetState(PAUSE);
+  CloseTarget();
   Show(NoSelect, true);
   Show(PauseUI, true);
   Time::timeScale = 0.f;

@@ -161,11 +161,11 @@ void BuildRevive(GameObject* canvas, Timer* timer) {
   Text* note = Label(panel, "NoVideo", W("revive_novideo", "No video is available right now."), 16, {0.f, 0.f}, {360.f, 24.f}, kDim, false);
   if (video) note->text.clear();
   Ref<MenuReviveManager> m(menu);
-  Button* revive = MakeButton(panel, "Revive", "ui_button_pill_green", {-92.f, -70.f}, {170.f, 66.f}, "icon_video",
+  Button* revive = MakeButton(panel, "Revive", "ui_button_pill_green", {-98.f, -70.f}, {186.f, 66.f}, "icon_video",
                               W("revive_revive", "REVIVE"), [m] { if (m) m->OnClickBtn_Revive(); });
   // Without a video the button could do nothing anyway: it shows greyed, as the note says.
   revive->interactable = video;
-  MakeButton(panel, "No", "ui_button_pill_red", {92.f, -70.f}, {170.f, 66.f}, "", W("revive_no", "NO THANKS"),
+  MakeButton(panel, "No", "ui_button_pill_red", {98.f, -70.f}, {186.f, 66.f}, "", W("revive_no", "NO THANKS"),
              [m] { if (m) m->OnClickBtn_No(); });
   MakeButton(panel, "Close", "ui_button_round_red", {182.f, 138.f}, {54.f, 54.f}, "icon_close", "",
              [m] { if (m) m->OnClickBtn_Close(); });

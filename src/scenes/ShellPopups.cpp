@@ -1,5 +1,6 @@
 #include "scenes/ShellPopups.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/anim/Animator.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "board/Supporter.h"
 #include "play/Timer.h"
 #include "play/WinUI.h"
 #include "progress/CameraMovement.h"
@@ -17,6 +19,7 @@
 #include "scenes/PanelTween.h"
 #include "scenes/UiKit.h"
 #include "services/ControlRate.h"
+#include "services/GameConfigAds.h"
 #include "services/LanguageHelp.h"
 #include "services/MenuRate.h"
 #include "services/RatePopupController.h"
@@ -334,12 +337,13 @@ Template HelpPopup() {
               page->SetActive(false);
               hm->arrObjPage.emplace_back(page);
             }
-            // The dots: a dim ring each, lit for the page shown.
+            // The dots: a dim star each, lit for the page shown. Dimmed by colour, not alpha: the
+            // popup's fade sets every alpha it covers.
             const float gap = 24.f;
             for (int i = 0; i < n; ++i) {
               GameObject* dot = Rect(&o, "Dot" + std::to_string(i), kCentre, {(i - (n - 1) * 0.5f) * gap, -205.f},
                                      {16.f, 16.f});
-              AddImage(dot, "fx_mini_star")->color = Color{1.f, 1.f, 1.f, 0.3f};
+              AddImage(dot, "fx_mini_star")->color = Color{0.32f, 0.28f, 0.45f, 1.f};
               GameObject* lit = Rect(dot, "On", kCentre, {0.f, 0.f}, {20.f, 20.f});
               AddImage(lit, "fx_mini_star");
               auto* tg = dot->AddComponent<Toggle>();
@@ -454,11 +458,63 @@ void AddMapButtons(GameObject* canvas, CameraMovement* cm) {
 
 const std::vector<std::string>& Names() {
   static const std::vector<std::string> names = {"rate", "ratemenu", "settings", "satisfied", "help", "target",
-                                                 "menurate"};
+                                                 "menurate", "pause", "revive", "lose", "hints"};
   return names;
 }
 
+namespace {
+// "help3": the help on its third page; 0 for any other name.
+int HelpPage(const std::string& name) {
+  if (name.size() < 5 || name.size() > 6 || name.compare(0, 4, "help") != 0) return 0;
+  int n = 0;
+  for (size_t i = 4; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n >= 1 && n <= static_cast<int>(HelpPageKeys().size()) ? n : 0;
+}
+
+// After the help has shown its first page, on to page `page`.
+Routine TurnTo(Ref<HelpManager> h, int page) {
+  co_await WaitForEndOfFrame();
+  for (int i = 1; i < page && h; ++i) h->OnClickButton_Next();
+}
+
+// The play scene's screens as a player reaches them: once the level is in play, a pause, the
+// clock running out (the revive offer), a loss, or the offer of more hints.
+Routine Stage(std::string name) {
+  // The hint offer is not one of the screens that take the level's goal away: after it has gone.
+  co_await WaitForSecondsRealtime(name == "hints" ? Popup::kSelfClose + 0.5f : 1.7f);
+  Timer* t = Timer::timer;
+  if (!t) co_return;
+  if (name == "pause") t->Pause();
+  if (name == "hints" && Supporter::sp) Supporter::sp->showRequestHintTimeTable();
+  if (name == "revive") t->GameTime = 0.05f;
+  if (name == "lose") {
+    // The loss as it shows once any interstitial in front of it is gone.
+    if (GameConfigAds::m_instance) GameConfigAds::m_instance->m_bIsUseInterstitialAds = false;
+    t->Lost();
+  }
+}
+}  // namespace
+
+bool Knows(const std::string& name) {
+  const auto& names = Names();
+  return std::find(names.begin(), names.end(), name) != names.end() || HelpPage(name) > 0;
+}
+
 GameObject* OpenByName(const std::string& name) {
+  if (name == "pause" || name == "revive" || name == "lose" || name == "hints") {
+    Timer* t = Timer::timer;
+    if (!t) return nullptr;
+    t->StartCoroutine(Stage(name));
+    return t->gameObject;
+  }
+  if (const int page = HelpPage(name)) {
+    GameObject* help = OpenByName("help");
+    if (auto* h = help ? help->GetComponent<HelpManager>() : nullptr) h->StartCoroutine(TurnTo(Ref<HelpManager>(h), page));
+    return help;
+  }
   if (name == "menurate") {
     // The play scene's own menu, shown as the result screen shows it.
     WinUI* win = Timer::timer && Timer::timer->WinUI ? Timer::timer->WinUI->GetComponent<WinUI>() : nullptr;

@@ -46,9 +46,12 @@ void AddMapButtons(GameObject* canvas, CameraMovement* cm);
 
 /// Opens one of the popups above by name ("rate", "ratemenu", "settings", "satisfied", "help",
 /// "target") on the current scene's popup canvas (made when missing), or shows the play scene's
-/// rate menu ("menurate"); nullptr for other names or without the scene the menu needs.
+/// rate menu ("menurate"); "help1" … "help11" open the help on that page, and "pause", "revive"
+/// "lose" and "hints" stage those play-scene screens once the level is in play. nullptr for other names
+/// or without the scene they need.
 GameObject* OpenByName(const std::string& name);
-/// The names OpenByName knows.
+/// The names OpenByName knows (the help pages aside), and whether it knows `name`.
 const std::vector<std::string>& Names();
+bool Knows(const std::string& name);
 
 }  // namespace ShellPopups

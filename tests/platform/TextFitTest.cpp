@@ -61,6 +61,24 @@ TEST(TextFit, WrappingBreaksAtSpacesAndBetweenCjkCharacters) {
   }
 }
 
+TEST(TextFit, ClosingMarksInCjkTextNeverBeginALine) {
+  // Every width from a few characters up: wherever the break falls, "！", "。", "ー" and a small
+  // kana stay on the line of the character before them.
+  const std::string text = "時間バーがなくなる前にクリアしよう。残った秒数はスコアに加算されるよ！ちょっと待ってね";
+  for (float width = 60.f; width <= 260.f; width += 10.f) {
+    SCOPED_TRACE(width);
+    Text::Fitted f = Text::Fit(text, false, true, false, width, 1000.f, 20, 8);
+    std::string joined;
+    for (const std::string& l : Lines(f.text)) {
+      ASSERT_FALSE(l.empty());
+      for (const char* mark : {"！", "。", "ー", "ょ", "っ"}) EXPECT_NE(l.rfind(mark, 0), 0u) << l;
+      EXPECT_LE(Renderer::MeasureText(l, 20, false).x, width) << l;
+      joined += l;
+    }
+    EXPECT_EQ(joined, text);
+  }
+}
+
 TEST(TextFit, WrappedTextShrinksUntilItsLinesFitTheHeight) {
   std::string words;
   for (int i = 0; i < 60; ++i) words += "word ";

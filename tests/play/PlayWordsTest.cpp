@@ -63,7 +63,7 @@ class PlayWords : public BoardFixture {
         {"PauseUI", "Panel/Restart/Label", "RETRY", "NOCHMAL"},
         {"ReviveMenuUI", "Panel/Title", "OUT OF TIME!", "ZEIT ABGELAUFEN!"},
         {"ReviveMenuUI", "Panel/Offer2", "135 more seconds", "135 Sekunden mehr"},
-        {"ReviveMenuUI", "Panel/Revive/Label", "REVIVE", "WEITERSPIELEN"},
+        {"ReviveMenuUI", "Panel/Revive/Label", "REVIVE", "WEITER"},
         {"ReviveMenuUI", "Panel/No/Label", "NO THANKS", "NEIN DANKE"},
         {"WinUI", "Panel/Complete", "COMPLETE!", "GESCHAFFT!"},
         {"WinUI", "Panel/TimeBonusCaption", "TIME BONUS", "ZEITBONUS"},

@@ -54,6 +54,17 @@ TEST_F(TargetGoal, ItShowsTheGoalAsTheLevelStartsLetsTapsThroughAndLeavesAfterTh
   EXPECT_FALSE(bg);
 }
 
+TEST_F(TargetGoal, APauseWhileItShowsTakesItAwaySoThePauseScreenIsOnTop) {
+  Open(FullMap(), 7);
+  Ref<GameObject> popup(Target());
+  ASSERT_TRUE(popup);
+  Timer::timer->Pause();
+  EXPECT_TRUE(popup->GetComponent<Popup>()->closing());
+  Run(0.6f);  // the clock is frozen; the close runs on real time
+  EXPECT_FALSE(popup);
+  EXPECT_TRUE(Shown(Timer::timer->PauseUI.get()));
+}
+
 TEST_F(TargetGoal, LevelOneShowsItsHelpPanelInsteadAndClassicShowsTheScoreToReach) {
   Start(FullMap(), 1);
   Step(1);

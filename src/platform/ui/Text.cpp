@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -42,18 +43,40 @@ bool IsCjkAt(const std::string& s, size_t i) {
   return c > 0xE2 || (i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0xBA);
 }
 
+// Marks that never begin a line in CJK text (closing brackets and punctuation, the long-vowel
+// mark, small kana): they stay with the character before them.
+bool NoLineStart(const std::string& s, size_t i, size_t n) {
+  static const std::string kMarks =
+      "、。，．！？：；）」』】〉》〕・ー…ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮ";
+  if (n == 1) return std::string_view(")!?.,:;").find(s[i]) != std::string_view::npos;
+  const std::string_view c(s.data() + i, n);
+  for (size_t k = 0; k < kMarks.size(); k += SeqLen(static_cast<unsigned char>(kMarks[k])))
+    if (c == std::string_view(kMarks).substr(k, SeqLen(static_cast<unsigned char>(kMarks[k])))) return true;
+  return false;
+}
+
 // Breaks one paragraph (no '\n') greedily so each line is at most `w` pixels wide.
 void WrapParagraph(const std::string& para, int px, bool bold, float w, std::vector<std::string>& out) {
-  // Units: words with their following space, or single CJK characters.
+  // Units: words with their following space, or single CJK characters (with any closing mark
+  // after them).
   std::vector<std::string> units;
   std::string cur;
+  bool afterCjk = false;  // the last unit ended with a CJK character
   for (size_t i = 0; i < para.size();) {
     size_t n = std::min(SeqLen(static_cast<unsigned char>(para[i])), para.size() - i);
     bool cjk = IsCjkAt(para, i);
+    if (cur.empty() && afterCjk && !units.empty() && NoLineStart(para, i, n)) {
+      units.back().append(para, i, n);
+      i += n;
+      continue;
+    }
     if (cjk && !cur.empty()) units.push_back(std::move(cur)), cur.clear();
     cur.append(para, i, n);
     i += n;
-    if (cjk || cur.back() == ' ') units.push_back(std::move(cur)), cur.clear();
+    if (cjk || cur.back() == ' ') {
+      afterCjk = cjk;
+      units.push_back(std::move(cur)), cur.clear();
+    }
   }
   if (!cur.empty()) units.push_back(std::move(cur));
   std::string line;
