@@ -15,6 +15,9 @@ struct Hooks {
   std::function<void()> draw;
   /// Runs after removals and the scene load (the settings store's write-out). Default none.
   std::vector<std::function<void()>> endOfFrame;
+  /// Run by a test harness as it ends: outside work still in flight (web requests) is
+  /// cancelled, so none of it finishes into the next test. Default none.
+  std::vector<std::function<void()>> cancelOutside;
 };
 Hooks& GetHooks();
 

@@ -65,6 +65,7 @@ Client& C() {
   if (!c.hooked) {
     c.hooked = true;
     Engine::GetHooks().poll.push_back([] { Poll(0); });
+    Engine::GetHooks().cancelOutside.push_back([] { CancelAll(); });
   }
   return c;
 }

@@ -13,15 +13,6 @@
 
 using nlohmann::json;
 
-const char* ProgressionStatusName(ProgressionStatus s) {
-  switch (s) {
-    case ProgressionStatus::Start: return "start";
-    case ProgressionStatus::Complete: return "complete";
-    case ProgressionStatus::Fail: return "fail";
-  }
-  return "?";
-}
-
 namespace {
 std::string Utc() {
   std::time_t t = std::time(nullptr);

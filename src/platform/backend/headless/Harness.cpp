@@ -8,7 +8,6 @@
 #include "platform/device/Paths.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ServiceRegistry.h"
-#include "platform/net/Http.h"
 #include "platform/render/RuntimeArt.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
@@ -60,7 +59,7 @@ Harness::Harness(Options options) {
 
 Harness::~Harness() {
   Engine::Reset();
-  Http::CancelAll();
+  for (auto& f : Engine::GetHooks().cancelOutside) f();
   ServiceRegistry::Clear();
   RuntimeArt::Clear();
   auto& hooks = Engine::GetHooks();
