@@ -538,7 +538,7 @@ TEST_F(SurfaceTarget, AnUnchangedFrameIsNotDrawnAgainUntilTheWindowNeedsIt) {
   fill.kind = DrawCommand::Kind::Fill;
   fill.x = fill.y = 0.f;
   fill.w = fill.h = 50.f;
-  fill.color = Color(1.f, 0.f, 0.f, 1.f);
+  fill.color = Color{1.f, 0.f, 0.f, 1.f};
   std::vector<DrawCommand> list{fill};
   struct Step {
     const char* what;

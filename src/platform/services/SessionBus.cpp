@@ -27,7 +27,7 @@ std::string Describe(const char* what, int r, const sd_bus_error* e) {
 struct Call {
   sd_bus_message* m = nullptr;
   sd_bus_message* reply = nullptr;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL, whose compound literal is C rather than C++
   ~Call() {
     sd_bus_message_unref(m);
     sd_bus_message_unref(reply);

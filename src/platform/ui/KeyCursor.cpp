@@ -147,7 +147,7 @@ void Draw() {
     cmd.y = static_cast<float>(Screen::height) - yUp - h;
     cmd.w = w;
     cmd.h = h;
-    cmd.color = Color(1.f, 0.85f, 0.2f, 1.f);
+    cmd.color = Color{1.f, 0.85f, 0.2f, 1.f};
     cmd.layer = "Top";
     Renderer::Submit(cmd, std::numeric_limits<int>::max());
   };
