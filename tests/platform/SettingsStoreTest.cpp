@@ -378,6 +378,40 @@ TEST_F(SettingsStoreTest, RefusedWriteIsReportedOnceKeptInMemoryAndRetried) {
   EXPECT_EQ(reader.GetInt("LASTLEVEL"), 4);
 }
 
+// Nothing changes after the refused write: the frames alone bring the retries, one every
+// kRetryEvery, and the first after the disk is back lands the values.
+TEST_F(SettingsStoreTest, ARefusedWriteOutIsRetriedEveryFewSecondsWithoutANewChange) {
+  auto now = std::chrono::steady_clock::time_point{} + 1h;
+  SettingsStore store(dir);
+  store.SetClock([&now] { return now; });
+  auto frame = [&store] {
+    store.EndFrame();
+    store.Flush();
+  };
+  EXPECT_FALSE(store.WriteFailing());
+  fs::create_directories(File() / "x");
+  fs::create_directories(Previous() / "x");
+  store.SetInt("LASTLEVEL", 3);
+  frame();
+  EXPECT_TRUE(store.WriteFailing());
+  frame();  // may already be a retry; the disk still refuses
+  EXPECT_TRUE(store.WriteFailing());
+
+  fs::remove_all(File());
+  fs::remove_all(Previous());
+  now += SettingsStore::kRetryEvery - 100ms;
+  frame();
+  EXPECT_TRUE(store.WriteFailing()) << "retried before its time";
+  EXPECT_FALSE(fs::exists(File()));
+  now += 100ms;
+  frame();
+  EXPECT_FALSE(store.WriteFailing()) << "not retried without a new change";
+  EXPECT_EQ(store.WriteCount(), 1u);
+  EXPECT_TRUE(Logged("write-out failed"));
+  SettingsStore reader(dir);
+  EXPECT_EQ(reader.GetInt("LASTLEVEL"), 3);
+}
+
 TEST_F(SettingsStoreTest, FilesOfTheWrongKindAreRefusedMovedAsideAndTheOtherGenerationLoads) {
   struct Case {
     std::string name;

@@ -159,8 +159,8 @@ bool SettingsStore::Save() {
 void SettingsStore::EndFrame() {
   if (!m_folder.empty() && m_changeSeq != m_handedSeq) Hand();
   // A write the disk refused is tried again now and then, not only when a value changes.
-  else if (!m_folder.empty() && WriteFailing() && std::chrono::steady_clock::now() >= m_nextRetry) {
-    m_nextRetry = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  else if (!m_folder.empty() && WriteFailing() && m_now() >= m_nextRetry) {
+    m_nextRetry = m_now() + kRetryEvery;
     Hand();
   }
   DrainLog();

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,8 +53,12 @@ class SettingsStore {
 
   const std::filesystem::path& Folder() const { return m_folder; }
   std::filesystem::path FilePath() const;
-  /// The last write-out failed (the values are in memory; the write is retried every few seconds).
+  /// The last write-out failed (the values are in memory; EndFrame retries it every
+  /// kRetryEvery even when nothing changes).
   bool WriteFailing() const;
+  static constexpr std::chrono::seconds kRetryEvery{5};
+  /// The clock that spaces those retries. Default steady_clock::now; tests step their own.
+  void SetClock(std::function<std::chrono::steady_clock::time_point()> now) { m_now = std::move(now); }
   /// Successful write-outs since the store was opened.
   std::uint64_t WriteCount() const;
   /// All keys, for dumps and tests.
@@ -79,6 +84,7 @@ class SettingsStore {
   std::uint64_t m_changeSeq = 0;  // bumped by every change
   std::uint64_t m_handedSeq = 0;  // newest change handed to the writer
   std::chrono::steady_clock::time_point m_nextRetry{};  // of a failed write-out
+  std::function<std::chrono::steady_clock::time_point()> m_now = std::chrono::steady_clock::now;
 
   // Shared with the writer thread.
   mutable std::mutex m_mutex;
