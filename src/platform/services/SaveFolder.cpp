@@ -174,31 +174,38 @@ std::vector<uint8_t> SaveFolder::Encode(const Version& v) {
   return bytes;
 }
 
-Status SaveFolder::List(std::vector<games::SavedGameMeta>& out) {
-  out.clear();
-  Fd dir;
-  if (Status s = OpenDir(dir.fd); s != Status::Success) return s;
-  int walk = ::dup(dir.fd);
+Status SaveFolder::EachSave(int dir, const std::function<void(const std::string& file, const Version& v)>& each) {
+  int walk = ::dup(dir);
   DIR* d = walk >= 0 ? ::fdopendir(walk) : nullptr;
   if (!d) {
     if (walk >= 0) ::close(walk);
     return Status::ReadFailed;
   }
-  std::map<std::string, games::SavedGameMeta> best;
   while (dirent* e = ::readdir(d)) {
     std::string file = e->d_name;
     if (file.empty() || file[0] == '.' || !EndsWith(file, kExt)) continue;
     Version v;
-    if (ReadAt(dir.fd, file, v, false) != Status::Success) continue;  // logged; the others still list
-    auto it = best.find(v.meta.name);
-    auto wins = [](const games::SavedGameMeta& a, const games::SavedGameMeta& b) {
-      if (a.playedMillis != b.playedMillis) return a.playedMillis > b.playedMillis;
-      if (a.writtenAt != b.writtenAt) return a.writtenAt > b.writtenAt;
-      return a.handle < b.handle;
-    };
-    if (it == best.end() || wins(v.meta, it->second)) best[v.meta.name] = v.meta;
+    if (ReadAt(dir, file, v, false) == Status::Success) each(file, v);
   }
   ::closedir(d);
+  return Status::Success;
+}
+
+Status SaveFolder::List(std::vector<games::SavedGameMeta>& out) {
+  out.clear();
+  Fd dir;
+  if (Status s = OpenDir(dir.fd); s != Status::Success) return s;
+  std::map<std::string, games::SavedGameMeta> best;
+  auto wins = [](const games::SavedGameMeta& a, const games::SavedGameMeta& b) {
+    if (a.playedMillis != b.playedMillis) return a.playedMillis > b.playedMillis;
+    if (a.writtenAt != b.writtenAt) return a.writtenAt > b.writtenAt;
+    return a.handle < b.handle;
+  };
+  Status walked = EachSave(dir.fd, [&](const std::string&, const Version& v) {
+    auto it = best.find(v.meta.name);
+    if (it == best.end() || wins(v.meta, it->second)) best[v.meta.name] = v.meta;
+  });
+  if (walked != Status::Success) return walked;
   for (auto& [name, meta] : best) out.push_back(meta);
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
     return a.writtenAt != b.writtenAt ? a.writtenAt > b.writtenAt : a.name < b.name;
@@ -280,19 +287,10 @@ Status SaveFolder::Remove(const std::string& name) {
   std::vector<std::string> files;
   Fd dir;
   if (Status s = OpenDir(dir.fd); s != Status::Success) return s;
-  int walk = ::dup(dir.fd);
-  DIR* d = walk >= 0 ? ::fdopendir(walk) : nullptr;
-  if (!d) {
-    if (walk >= 0) ::close(walk);
-    return Status::ReadFailed;
-  }
-  while (dirent* e = ::readdir(d)) {
-    std::string file = e->d_name;
-    if (file.empty() || file[0] == '.' || !EndsWith(file, kExt)) continue;
-    Version v;
-    if (ReadAt(dir.fd, file, v, false) == Status::Success && v.meta.name == name) files.push_back(file);
-  }
-  ::closedir(d);
+  Status walked = EachSave(dir.fd, [&](const std::string& file, const Version& v) {
+    if (v.meta.name == name) files.push_back(file);
+  });
+  if (walked != Status::Success) return walked;
   if (files.empty()) return Status::NotFound;
   for (const auto& file : files)
     if (::unlinkat(dir.fd, file.c_str(), 0) != 0) return Status::WriteFailed;

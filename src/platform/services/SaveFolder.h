@@ -8,6 +8,7 @@
 // so a half-written save is never read back.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ class SaveFolder {
  private:
   games::Status OpenDir(int& fd);
   games::Status ReadAt(int dir, const std::string& file, Version& out, bool withContents);
+  /// Calls each with every save file in dir whose header reads (the others are logged and
+  /// passed over); ReadFailed when the folder cannot be walked.
+  games::Status EachSave(int dir, const std::function<void(const std::string& file, const Version& v)>& each);
   std::filesystem::path folder_;
   bool create_;
 };
