@@ -60,7 +60,7 @@ class KeyCursorTest : public ::testing::Test {
     }
     h.Step(2);  // a select's press and release
   }
-  std::string On() const { return KeyCursor::Target() ? KeyCursor::Target()->name : "-"; }
+  std::string On() const { return KeyCursor::Target() ? std::string(KeyCursor::Target()->name) : "-"; }
 
   Harness h{{.width = 480, .height = 800}};
   GameObject* canvas = nullptr;

@@ -30,9 +30,15 @@ void SetLocalPosition(GameObject& obj, Vector3 p) {
 }
 
 void SetLocalPositionAxis(GameObject& obj, int axis, float v) {
-  Vector3 p = LocalPosition(obj);
-  (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = v;
-  SetLocalPosition(obj, p);
+  // As SetLocalPosition(LocalPosition() with one axis changed), asking for the rect once.
+  if (auto* rt = obj.GetComponent<RectTransform>()) {
+    if (axis == 0) rt->anchoredPosition.x = v;
+    else if (axis == 1) rt->anchoredPosition.y = v;
+    else obj.transform.localPosition.z = v;
+    rt->UpdateLayout();
+    return;
+  }
+  (axis == 0 ? obj.transform.localPosition.x : axis == 1 ? obj.transform.localPosition.y : obj.transform.localPosition.z) = v;
 }
 
 Component* Graphic(const GameObject& obj) {

@@ -86,24 +86,42 @@ AnimationClip AnimationClip::MoveTo(std::string clipName, Vector3 from, Vector3 
   return clip;
 }
 
-void AnimationClip::Sample(GameObject& root, float t, Component* player) const {
-  // Setting a pose changes no tree, so a run of curves on one path looks it up once; the
-  // enabled switch may run any hook, so the next curve looks again.
+bool AnimationClip::TargetsHold(const GameObject& root) const {
+  return targets_.root == &root && targets_.stamp == root.subtreeStamp_ && targets_.renames == ObjectName::renames() &&
+         targets_.curves == curves.data() && targets_.of.size() == curves.size();
+}
+
+void AnimationClip::FindTargets(GameObject& root) const {
+  targets_.root = &root;
+  targets_.stamp = root.subtreeStamp_;
+  targets_.renames = ObjectName::renames();
+  targets_.curves = curves.data();
+  targets_.of.resize(curves.size());
   GameObject* last = nullptr;
-  bool lookAgain = true;
-  for (const AnimationCurve& c : curves) {
-    GameObject* target = &root;
-    if (!c.path.empty()) {
-      if (lookAgain || !c.samePathAsPrevious) {
-        Transform* tr = root.transform.Find(c.path);
-        last = tr ? tr->gameObject : nullptr;
-      }
-      lookAgain = false;
-      if (!last) continue;  // a missing child is skipped, as the clip may serve several objects
-      target = last;
-    } else {
-      lookAgain = true;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const AnimationCurve& c = curves[i];
+    if (c.path.empty()) {
+      targets_.of[i] = &root;
+      continue;
     }
+    if (i == 0 || !c.samePathAsPrevious) {
+      Transform* tr = root.transform.Find(c.path);
+      last = tr ? tr->gameObject : nullptr;
+    }
+    targets_.of[i] = last;  // null: a missing child, skipped, as the clip may serve several objects
+  }
+}
+
+void AnimationClip::Sample(GameObject& root, float t, Component* player) const {
+  // Setting a pose changes no tree; the enabled switch may run any hook, so after it the
+  // targets are checked again.
+  bool check = true;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const AnimationCurve& c = curves[i];
+    if (check && !TargetsHold(root)) FindTargets(root);
+    check = false;
+    GameObject* target = targets_.of[i];
+    if (!target) continue;
     float v = c.Evaluate(t);
     Transform& tf = target->transform;
     switch (c.property) {
@@ -126,7 +144,7 @@ void AnimationClip::Sample(GameObject& root, float t, Component* player) const {
           }
         }
         if (p) p->SetEnabled(v > 0.5f);
-        lookAgain = true;
+        check = true;
         break;
       }
     }

@@ -101,6 +101,20 @@ class AnimationClip {
   /// Applies every curve at time t to the object tree under `root`; `player` is the
   /// component PlayerEnabled switches.
   void Sample(GameObject& root, float t, Component* player) const;
+
+ private:
+  // Each curve's object under the last root sampled: looked up again when that root's subtree
+  // changed (see GameObject::subtreeStamp_), any object was renamed or the curves changed.
+  struct Targets {
+    const GameObject* root = nullptr;
+    uint64_t stamp = 0;
+    uint64_t renames = 0;
+    const AnimationCurve* curves = nullptr;
+    std::vector<GameObject*> of;
+  };
+  mutable Targets targets_;
+  bool TargetsHold(const GameObject& root) const;
+  void FindTargets(GameObject& root) const;
 };
 
 /// The playhead of one clip: time, and which events have fired this cycle.

@@ -7,13 +7,20 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 
+void GameObject::TouchSubtree() {
+  const uint64_t stamp = ++World::hierarchyStamp;
+  for (GameObject* o = this; o; o = o->parent_) o->subtreeStamp_ = stamp;
+}
+
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
   GameObject* raw = obj.get();
+  raw->subtreeStamp_ = ++World::hierarchyStamp;
   if (parent) {
     raw->parent_ = parent->gameObject;
     raw->activeInHierarchy_ = parent->gameObject->activeInHierarchy_;
     parent->gameObject->children_.push_back(std::move(obj));
+    parent->gameObject->TouchSubtree();
   } else {
     World::roots.push_back(std::move(obj));
   }

@@ -11,6 +11,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/ObjectName.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 
@@ -31,7 +32,7 @@ class GameObject : public Object {
   static GameObject* Create(std::string name, Transform* parent = nullptr);
   ~GameObject() override;
 
-  std::string name;
+  ObjectName name;
   /// Default "Untagged".
   std::string tag = "Untagged";
   Transform transform{this};
@@ -113,6 +114,11 @@ class GameObject : public Object {
   // Hierarchy internals used by Transform and the engine.
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
+  /// Changes whenever a child is added, removed or reordered anywhere below this object (and
+  /// when the object is new): what a look-up by child path found still holds while it is equal.
+  uint64_t subtreeStamp_ = 0;
+  /// Stamps this object and every parent above it: their subtrees changed.
+  void TouchSubtree();
 
   void Attach(std::unique_ptr<Component> c);
   void RefreshActive(bool parentActive);

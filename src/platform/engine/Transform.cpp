@@ -66,10 +66,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
   auto& from = World::OwnerList(self);
   auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == self; });
+  if (self->parent_) self->parent_->TouchSubtree();
   std::unique_ptr<GameObject> owned = std::move(*it);
   from.erase(it);
   self->parent_ = newParent ? newParent->gameObject : nullptr;
   (newParent ? newParent->gameObject->children_ : World::roots).push_back(std::move(owned));
+  if (newParent) newParent->gameObject->TouchSubtree();
 
   if (worldPositionStays) {
     localPosition = newParent ? newParent->InverseTransformPoint(worldPos) : worldPos;
@@ -118,6 +120,7 @@ void Transform::SetSiblingIndex(int index) {
   std::unique_ptr<GameObject> owned = std::move(list[cur]);
   list.erase(list.begin() + cur);
   list.insert(list.begin() + index, std::move(owned));
+  if (gameObject->parent_) gameObject->parent_->TouchSubtree();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(World::OwnerList(gameObject).size()) - 1); }

@@ -56,6 +56,7 @@ void World::RemoveNow(GameObject* obj) {
   auto& list = OwnerList(obj);
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == obj; });
   if (it == list.end()) return;
+  if (obj->parent_) obj->parent_->TouchSubtree();
   std::unique_ptr<GameObject> owned = std::move(*it);
   list.erase(it);
   owned.reset();

@@ -25,6 +25,8 @@ struct World {
   struct TimedDestroy { double at; Ref<GameObject> obj; };
   inline static std::vector<TimedDestroy> timedDestroys;
   inline static uint64_t nextSerial = 1;
+  // Source of GameObject::subtreeStamp_ values: every hierarchy change takes a fresh one.
+  inline static uint64_t hierarchyStamp = 0;
   // Declared last so it is destroyed first at exit, while the lists its objects touch remain.
   inline static std::vector<std::unique_ptr<GameObject>> roots;
 
