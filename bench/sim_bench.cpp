@@ -1,7 +1,9 @@
 // Simulation speed: game seconds played per wall second by the greedy bot, one core.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "platform/audio/Synth.h"
+#include "platform/backend/headless/Harness.h"
 #include "sim/Bot.h"
 #include "sim/SimSession.h"
 
@@ -30,6 +32,8 @@ BENCHMARK(BM_GreedyLevel)->Arg(1)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillis
 int main(int argc, char** argv) {
   // As in lustrane-sim: sounds are recorded by name only, their samples never made.
   Synth::SetRenderSamples(false);
+  // And, as there, each run's throw-away data folder lives in memory, so saves cost no disk syncs.
+  if (access("/dev/shm", W_OK | X_OK) == 0) Harness::SetDataRoot("/dev/shm");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

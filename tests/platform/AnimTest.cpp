@@ -11,6 +11,7 @@
 #include "platform/backend/headless/Harness.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace {
@@ -107,6 +108,67 @@ TEST_F(AnimationTest, ClipAppliesCurvesToItselfAndChildAtChosenTimes) {
   EXPECT_FLOAT_EQ(sr->alpha(), 0.f);
   EXPECT_FALSE(anim->isPlaying());
   EXPECT_FALSE(anim->IsPlaying("pulse"));
+}
+
+// A clip keeps the objects its paths named; each way the tree can change makes it look again
+// and reach the child that path names now.
+TEST_F(AnimationTest, ClipTargetsFollowEveryChangeOfTheTree) {
+  struct Case {
+    const char* what;
+    // Changes the tree under `gem` (whose child "glow" the clip drives); returns the object
+    // that "glow" names afterwards, or nullptr.
+    GameObject* (*change)(GameObject* gem, GameObject* glow);
+  };
+  const Case cases[] = {
+      {"a sibling renamed into the name, placed first",
+       [](GameObject* gem, GameObject* glow) {
+         GameObject* other = GameObject::Create("other", &gem->transform);
+         other->transform.SetAsFirstSibling();
+         glow->name = "dim";
+         other->name = "glow";
+         return other;
+       }},
+      {"the child renamed away", [](GameObject*, GameObject* glow) -> GameObject* {
+         glow->name = "dim";
+         return nullptr;
+       }},
+      {"a same-named child moved in front",
+       [](GameObject* gem, GameObject*) {
+         GameObject* twin = GameObject::Create("glow", &gem->transform);
+         twin->transform.SetSiblingIndex(0);
+         return twin;
+       }},
+      {"a same-named object reparented in front",
+       [](GameObject* gem, GameObject*) {
+         GameObject* stray = GameObject::Create("glow");
+         stray->transform.SetParent(&gem->transform);
+         stray->transform.SetAsFirstSibling();
+         return stray;
+       }},
+      {"the child destroyed and a new one made",
+       [](GameObject* gem, GameObject* glow) {
+         Destroy(glow);
+         World::ProcessDestroys(Time::time);
+         return GameObject::Create("glow", &gem->transform);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* gem = MakeGem();
+    GameObject* glow = gem->transform.Find("glow")->gameObject;
+    auto* anim = gem->AddComponent<Animation>();
+    anim->AddClip(AnimationClip("spin").Rotate("glow", {{0.f, 0.f}, {1.f, 60.f}}));
+    ASSERT_TRUE(anim->Play("spin"));
+    h.Step(30);
+    EXPECT_NEAR(glow->transform.localRotationZ, 30.f, 1e-2f);
+    GameObject* now = c.change(gem, glow);
+    h.Step(15);
+    if (now) EXPECT_NEAR(now->transform.localRotationZ, 45.f, 1e-2f);
+    for (auto& ch : gem->children_)
+      if (ch.get() != now && !ch->destroyPending()) EXPECT_NEAR(ch->transform.localRotationZ, ch.get() == glow ? 30.f : 0.f, 1e-2f);
+    Destroy(gem);
+    h.Step(1);
+  }
 }
 
 TEST_F(AnimationTest, EventsFireOnceInTheFrameTheirTimeIsPassed) {
