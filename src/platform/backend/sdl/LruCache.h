@@ -30,15 +30,20 @@ class LruCache {
       order_.erase(it->second);
       index_.erase(it);
     }
-    while (order_.size() >= capacity_) {
-      auto& last = order_.back();
-      if (drop_) drop_(last.second);
-      index_.erase(last.first);
-      order_.pop_back();
-    }
+    while (order_.size() >= capacity_) DropOldest();
     order_.emplace_front(key, std::move(value));
     index_[key] = order_.begin();
     return order_.front().second;
+  }
+  /// The least recently used value, or nullptr when empty.
+  Value* Oldest() { return order_.empty() ? nullptr : &order_.back().second; }
+  /// Drops the least recently used entry (nothing when empty).
+  void DropOldest() {
+    if (order_.empty()) return;
+    auto& last = order_.back();
+    if (drop_) drop_(last.second);
+    index_.erase(last.first);
+    order_.pop_back();
   }
   void Clear() {
     if (drop_)

@@ -3,6 +3,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +37,11 @@ SdlApp::SdlApp(Options options) : opt_(std::move(options)) {}
 SdlApp::~SdlApp() { Shutdown(); }
 
 bool SdlApp::Init() {
+#if defined(M_MMAP_THRESHOLD)
+  // Textures come and go with the art cache's budget: blocks this big are mapped on their own,
+  // so freeing one hands its pages back instead of leaving them in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   bool shot = !opt_.screenshot.empty();
   // Screenshots need no display; any event pump will do.
   if (shot && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen,dummy");

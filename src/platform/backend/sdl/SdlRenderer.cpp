@@ -44,6 +44,9 @@ void SdlRenderer::Present(const std::vector<DrawCommand>& list, Color clear) {
     shownClear_ = clear;
     valid_ = true;
   }
+  if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0) outW_ = outH_ = 0;
+  art_.SetBudget(artBudget ? artBudget : ArtCache::BudgetFor(outW_, outH_));
+  art_.BeginFrame();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_Color cc = ToSdl(clear);
   SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, 255);
@@ -88,13 +91,46 @@ void SdlRenderer::Draw(const std::vector<DrawCommand>& list) {
 
 Vector2 SdlRenderer::MeasureText(const std::string& text, int fontPx, bool bold) { return text_.Measure(text, fontPx, bold); }
 
+ArtCache::Crop SdlRenderer::ShownPart(const DrawCommand& c) const {
+  // Only plain, upright boxes over twice the screen's size, less than half of which shows, are
+  // cut. Anything screen-sized keeps one whole texture however it moves (the map's ground
+  // tiles scroll through every part of themselves).
+  ArtCache::Crop whole;
+  if (c.rotation != 0.f || c.flipX || c.flipY || c.fillMethod != 0 || outW_ <= 0 || outH_ <= 0) return whole;
+  if (c.w * c.h <= 2.f * static_cast<float>(outW_) * static_cast<float>(outH_)) return whole;
+  float vx0 = 0.f, vy0 = 0.f, vx1 = static_cast<float>(outW_), vy1 = static_cast<float>(outH_);
+  if (c.clip) {
+    vx0 = std::max(vx0, c.clipX);
+    vy0 = std::max(vy0, c.clipY);
+    vx1 = std::min(vx1, c.clipX + c.clipW);
+    vy1 = std::min(vy1, c.clipY + c.clipH);
+  }
+  vx0 = std::max(vx0, c.x);
+  vy0 = std::max(vy0, c.y);
+  vx1 = std::min(vx1, c.x + c.w);
+  vy1 = std::min(vy1, c.y + c.h);
+  if (vx1 <= vx0 || vy1 <= vy0) return whole;
+  if ((vx1 - vx0) * (vy1 - vy0) > 0.5f * c.w * c.h) return whole;
+  const float n = static_cast<float>(ArtCache::kCropSteps);
+  return ArtCache::Crop{static_cast<int>(std::floor((vx0 - c.x) / c.w * n)), static_cast<int>(std::floor((vy0 - c.y) / c.h * n)),
+                        static_cast<int>(std::ceil((vx1 - c.x) / c.w * n)), static_cast<int>(std::ceil((vy1 - c.y) / c.h * n))};
+}
+
 void SdlRenderer::DrawSprite(const DrawCommand& c) {
   if (c.sprite.empty()) return DrawFill(c);
-  const ArtCache::Art* art = art_.Get(c.sprite, c.w, c.h);
+  const ArtCache::Art* art = art_.Get(c.sprite, c.w, c.h, ShownPart(c));
   if (!art) return art_.IsPlain(c.sprite) ? DrawFill(c) : void();
   SDL_Color col = ToSdl(c.color);
   SDL_SetTextureColorMod(art->texture, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(art->texture, col.a);
+  if (!art->crop.whole()) {
+    // The texture covers only its part of the box.
+    const float n = static_cast<float>(ArtCache::kCropSteps);
+    const ArtCache::Crop& k = art->crop;
+    SDL_FRect dst{c.x + k.x0 / n * c.w, c.y + k.y0 / n * c.h, (k.x1 - k.x0) / n * c.w, (k.y1 - k.y0) / n * c.h};
+    SDL_RenderCopyF(renderer_, art->texture, nullptr, &dst);
+    return;
+  }
   if (c.fillMethod == 3) return DrawRadial(c, art->texture);
   Crop k = FillCrop(c);
   // Flipped art shows the mirrored part of the texture in the same screen crop.

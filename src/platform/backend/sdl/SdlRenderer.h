@@ -23,6 +23,8 @@ class SdlRenderer : public RenderBackend {
 
   /// Calls SDL_RenderPresent after drawing. Default on.
   bool present = true;
+  /// Bytes the art cache may hold; 0 sizes it to the target (ArtCache::BudgetFor). Default 0.
+  size_t artBudget = 0;
   /// Whether the last Present drew: a list equal to the one on screen is not drawn again.
   bool drewLast() const { return drewLast_; }
   /// The screen must be drawn again whatever the list (exposed, resized).
@@ -32,6 +34,7 @@ class SdlRenderer : public RenderBackend {
   SDL_Renderer* sdl() const { return renderer_; }
 
  private:
+  ArtCache::Crop ShownPart(const DrawCommand& c) const;
   void DrawSprite(const DrawCommand& c);
   void DrawText(const DrawCommand& c);
   void DrawFill(const DrawCommand& c);
@@ -43,6 +46,7 @@ class SdlRenderer : public RenderBackend {
   std::vector<DrawCommand> shown_;
   Color shownClear_;
   bool valid_ = false, drewLast_ = false;
+  int outW_ = 0, outH_ = 0;  // the target's pixel size at the last Present
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
 };
