@@ -9,6 +9,7 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/Text.h"
 #include "services/GameConfigAds.h"
+#include "shell/Popup.h"
 
 void Supporter::Awake() {
   sp = this;
@@ -137,6 +138,7 @@ void Supporter::showRequestHintTimeTable() {
   SetShown(ImgSkiped, false);
   SetShown(ImgSuccess, false);
   SetShown(objRequestHintTable, true);
+  Popup::CloseTarget();
 }
 
 void Supporter::ShowVideoAdsToGetHintTime() {

@@ -39,12 +39,6 @@ int& Score() {
 
 bool Shown(const Ref<GameObject>& obj) { return obj && obj->activeSelf(); }
 
-// The level's goal sits on the popup canvas, over every play screen: it goes when one opens.
-void CloseTarget() {
-  GameObject* o = GameObject::Find(Popup::kSelfClosingName);
-  if (auto* p = o ? o->GetComponent<Popup>() : nullptr) p->CloseNoSound();
-}
-
 }  // namespace
 
 void Timer::Show(const Ref<GameObject>& obj, bool on) {
@@ -105,7 +99,7 @@ void Timer::Tick() {
     if (update) update->SetEnabled(false);
   } else {
     bIsRevived = true;
-    CloseTarget();
+    Popup::CloseTarget();
     Show(ReviveMenuUI, true);
   }
 }
@@ -114,7 +108,7 @@ void Timer::Tick() {
 
 void Timer::Win() {
   ending_ = true;
-  CloseTarget();
+  Popup::CloseTarget();
   Show(NoSelect, true);
   Show(objTimebarWarn, false);
   if (TimerUpdate::Instance) TimerUpdate::Instance->bIsAllowUpdateTick = false;
@@ -251,7 +245,7 @@ void Timer::StoreWinOnQuit() {
 void Timer::Lost() {
   // An offer still on screen would set the state back to PLAYING when it closes.
   if (Shown(ReviveMenuUI)) Show(ReviveMenuUI, false);
-  CloseTarget();
+  Popup::CloseTarget();
   SetState(LOST);
   Show(NoSelect, true);
   Show(objTimebarWarn, false);
@@ -282,7 +276,7 @@ void Timer::Pause() {
   // A won level plays its sequence to the result screen, which stores the win.
   if (ending_ || State() != PLAYING) return;
   SetState(PAUSE);
-  CloseTarget();
+  Popup::CloseTarget();
   Show(NoSelect, true);
   Show(PauseUI, true);
   Time::timeScale = 0.f;

@@ -483,8 +483,7 @@ Routine TurnTo(Ref<HelpManager> h, int page) {
 // The play scene's screens as a player reaches them: once the level is in play, a pause, the
 // clock running out (the revive offer), a loss, or the offer of more hints.
 Routine Stage(std::string name) {
-  // The hint offer is not one of the screens that take the level's goal away: after it has gone.
-  co_await WaitForSecondsRealtime(name == "hints" ? Popup::kSelfClose + 0.5f : 1.7f);
+  co_await WaitForSecondsRealtime(1.7f);
   Timer* t = Timer::timer;
   if (!t) co_return;
   if (name == "pause") t->Pause();

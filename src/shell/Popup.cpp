@@ -15,6 +15,11 @@ void Popup::Open() {
   if (gameObject->name == kSelfClosingName) StartCoroutine(SelfClose());
 }
 
+void Popup::CloseTarget() {
+  GameObject* o = GameObject::Find(kSelfClosingName);
+  if (auto* p = o ? o->GetComponent<Popup>() : nullptr) p->CloseNoSound();
+}
+
 void Popup::AddBackground() {
   if (m_background) return;
   Transform* parent = transform->parent();

@@ -28,6 +28,10 @@ class Popup : public Component {
   /// Its close animation starts this long before, so it is gone at kSelfClose, not cut off.
   static constexpr float kSelfCloseFade = 0.35f;
 
+  /// Closes the open "TargetPopup(Clone)", if any, without the click: the popup canvas lies
+  /// over the play screens, so each of them takes the level's goal away when it opens.
+  static void CloseTarget();
+
   /// Adds the background and plays the open animation; a "TargetPopup(Clone)" removes itself
   /// 3 s later.
   void Open();

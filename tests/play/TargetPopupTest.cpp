@@ -2,9 +2,11 @@
 // to the board while it shows, and is gone 3 s later; level 1 shows its help panel instead.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "../board/BoardFixture.h"
+#include "board/Supporter.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -54,15 +56,30 @@ TEST_F(TargetGoal, ItShowsTheGoalAsTheLevelStartsLetsTapsThroughAndLeavesAfterTh
   EXPECT_FALSE(bg);
 }
 
-TEST_F(TargetGoal, APauseWhileItShowsTakesItAwaySoThePauseScreenIsOnTop) {
-  Open(FullMap(), 7);
-  Ref<GameObject> popup(Target());
-  ASSERT_TRUE(popup);
-  Timer::timer->Pause();
-  EXPECT_TRUE(popup->GetComponent<Popup>()->closing());
-  Run(0.6f);  // the clock is frozen; the close runs on real time
-  EXPECT_FALSE(popup);
-  EXPECT_TRUE(Shown(Timer::timer->PauseUI.get()));
+TEST_F(TargetGoal, EachScreenOpenedWhileItShowsTakesItAwaySoTheScreenIsOnTop) {
+  struct Case {
+    const char* screen;
+    std::function<void()> open;
+    std::function<GameObject*()> shown;
+  };
+  const Case cases[] = {
+      {"pause", [] { Timer::timer->Pause(); }, [] { return Timer::timer->PauseUI.get(); }},
+      {"revive offer", [] { Timer::timer->GameTime = 0.01f; }, [] { return Timer::timer->ReviveMenuUI.get(); }},
+      {"hint offer", [] { Supporter::sp->showRequestHintTimeTable(); },
+       [] { return Supporter::sp->objRequestHintTable; }},
+      {"lose screen", [] { Timer::timer->Lost(); }, [] { return Timer::timer->LoseUI.get(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    Open(FullMap(), 7);
+    Ref<GameObject> popup(Target());
+    ASSERT_TRUE(popup);
+    c.open();
+    Run(0.6f);  // the clock may be frozen; the close runs on real time
+    EXPECT_FALSE(popup);
+    EXPECT_TRUE(Shown(c.shown()));
+    h.reset();
+  }
 }
 
 TEST_F(TargetGoal, LevelOneShowsItsHelpPanelInsteadAndClassicShowsTheScoreToReach) {
