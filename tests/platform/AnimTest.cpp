@@ -163,9 +163,14 @@ TEST_F(AnimationTest, ClipTargetsFollowEveryChangeOfTheTree) {
     EXPECT_NEAR(glow->transform.localRotationZ, 30.f, 1e-2f);
     GameObject* now = c.change(gem, glow);
     h.Step(15);
-    if (now) EXPECT_NEAR(now->transform.localRotationZ, 45.f, 1e-2f);
-    for (auto& ch : gem->children_)
-      if (ch.get() != now && !ch->destroyPending()) EXPECT_NEAR(ch->transform.localRotationZ, ch.get() == glow ? 30.f : 0.f, 1e-2f);
+    if (now) {
+      EXPECT_NEAR(now->transform.localRotationZ, 45.f, 1e-2f);
+    }
+    for (auto& ch : gem->children_) {
+      if (ch.get() != now && !ch->destroyPending()) {
+        EXPECT_NEAR(ch->transform.localRotationZ, ch.get() == glow ? 30.f : 0.f, 1e-2f);
+      }
+    }
     Destroy(gem);
     h.Step(1);
   }
