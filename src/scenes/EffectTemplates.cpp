@@ -112,7 +112,8 @@ Template ParticleStar() {
             AnimationClip c("Sparkle");
             Rng& rng = Random::Decor();
             for (int i = 0; i < 6; ++i) {
-              std::string n = "S" + std::to_string(i);
+              std::string n = std::to_string(i);
+              n.insert(n.begin(), 'S');
               GameObject* s = GameObject::Create(n, &o.transform);
               float size = rng.Range(0.25f, 0.5f);
               Sprite(*s, "fx_particle_star", {size, size}, "Effect", 2);

@@ -33,7 +33,7 @@ class KeyCursorTest : public ::testing::Test {
     cam->AddComponent<Camera>()->orthographicSize = 5.f;  // 10 units high: 80 px a unit
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>()->mode = Canvas::Mode::ScreenOverlay;
-    for (int i = 0; i < 3; ++i) buttons.push_back(MakeButton("b" + std::to_string(i), {-150.f + 150.f * i, 330.f}));
+    for (int i = 0; i < 3; ++i) buttons.push_back(MakeButton(std::to_string(i).insert(0, 1, 'b'), {-150.f + 150.f * i, 330.f}));
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 3; ++x) {
         GameObject* c = GameObject::Create("cell" + std::to_string(x) + std::to_string(y));
