@@ -46,8 +46,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   } else {
     raw->registryIndex_ = SIZE_MAX;
   }
+  // Added after the entries the start step has seen: it looks at it without a bump.
   World::notStarted.emplace_back(raw);
-  ++World::startEpoch;
   if (World::constructionDepth > 0)
     World::pendingAwake.emplace_back(raw);
   else

@@ -13,7 +13,7 @@ void World::MarkPending(GameObject* obj) {
 void World::Wake(Component* c) {
   if (c->awoken_ || !c->gameObject->activeInHierarchy()) return;
   c->awoken_ = true;
-  ++startEpoch;
+  MayStart(c);
   Ref<Component> alive(c);
   c->Awake();
   // Awake may deactivate or destroy its own object.
@@ -93,23 +93,33 @@ void World::ProcessDestroys(double gameTime) {
 }
 
 void World::StartPending() {
-  if (startEpochSeen == startEpoch) return;
+  size_t from = 0;
+  if (startEpochSeen == startEpoch) {
+    from = std::min(startChecked, notStarted.size());
+    if (from == notStarted.size()) return;
+  }
   startEpochSeen = startEpoch;
+  // While start hooks run, any change to a waiting component counts (it may be one kept below).
+  uint64_t keptSerial = from ? startCheckedSerial : 0;
+  startCheckedSerial = UINT64_MAX;
   // Components added by a start hook wait for the next frame, as everywhere else in the frame.
   const size_t n = notStarted.size();
-  size_t kept = 0;
-  for (size_t i = 0; i < n; ++i) {
+  size_t kept = from;
+  for (size_t i = from; i < n; ++i) {
     Component* c = notStarted[i].get();
     if (!c || c->started_) continue;
     if (c->enabled_ && c->awoken_ && c->gameObject->activeInHierarchy()) {
       c->started_ = true;
       c->Start();
     } else {
+      keptSerial = c->serial_;
       notStarted[kept++] = notStarted[i];
     }
   }
   // Keep what was appended meanwhile, after the ones still waiting.
   notStarted.erase(notStarted.begin() + static_cast<long>(kept), notStarted.begin() + static_cast<long>(n));
+  startChecked = kept;
+  startCheckedSerial = keptSerial;
 }
 
 void World::CompactComponents() {
@@ -157,6 +167,8 @@ void World::Clear() {
   destroyComponentQueue.clear();
   timedDestroys.clear();
   notStarted.clear();
+  startChecked = 0;
+  startCheckedSerial = 0;
   ++startEpoch;
   CompactComponents();
 }

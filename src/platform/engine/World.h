@@ -12,10 +12,18 @@ struct World {
   inline static std::vector<Component*> components;  // ticking ones, creation order; null once removed
   inline static size_t holes = 0;                     // null slots waiting for compaction
   inline static std::vector<Ref<Component>> notStarted;  // creation order, until their start hook ran
-  // Bumped whenever a component could become due to start (added, woken, enabled, activated),
-  // so frames in which nothing of the kind happened skip the start step's walk.
+  // Bumped whenever a waiting component the last start step found not due could have become
+  // due (woken, enabled, activated); without a bump the next step looks only at the ones added
+  // since, as the others are still not due.
   inline static uint64_t startEpoch = 1;
   inline static uint64_t startEpochSeen = 0;
+  // The leading notStarted entries the last start step found not due, and their last serial.
+  inline static size_t startChecked = 0;
+  inline static uint64_t startCheckedSerial = 0;
+  /// A change that may make `c` due to start.
+  static void MayStart(const Component* c) {
+    if (!c->started_ && c->serial_ <= startCheckedSerial) ++startEpoch;
+  }
   // Resting components coming back to the tick passes; merged in creation order before a pass.
   inline static std::vector<Ref<Component>> rejoining;
   inline static std::vector<Ref<Component>> pendingAwake;
