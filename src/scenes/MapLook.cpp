@@ -24,6 +24,7 @@ MapLook MapLookOf(int w) {
   l.ground = "map_bg_w" + n;
   l.decor = {"map_deco_a_w" + n, "map_deco_b_w" + n};
   l.path = "map_path_w" + n;
+  l.landmark = "map_top_w" + n;
   l.sky = Color::Hex(kWorlds[w - 1].sky);
   l.number = Color::Hex(0xfff8e0);
   return l;

@@ -10,6 +10,7 @@ struct MapLook {
   std::string ground;               ///< background tile, repeats upwards (sized to the view)
   std::array<std::string, 2> decor; ///< the two decoration layers
   std::string path;                 ///< the band joining the buttons
+  std::string landmark;             ///< the piece crowning the world's top
   Color sky;                        ///< clear colour beyond the tiles
   Color number;                     ///< level numbers on the buttons
 };

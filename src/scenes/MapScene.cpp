@@ -139,6 +139,27 @@ void PathTo(GameObject* parent, const Template& piece, Vector2 a, Vector2 b) {
   p->transform.localScale = {std::sqrt(d.x * d.x + d.y * d.y), 1.f, 1.f};
 }
 
+// The world's top: a landmark stands where the path ends, so the sky the camera reaches above
+// the last buttons shows the world's goal. The next world's portal sits at its foot; world 10's
+// path runs on to its door, the finale.
+void BuildTop(int w, const MapLook& look, GameObject* path, const Template& piece, Vector2 end, bool portal) {
+  constexpr float kShape = 400.f / 640.f;  // the art's width over its height
+  const float aspect = static_cast<float>(Screen::width) / static_cast<float>(std::max(Screen::height, 1));
+  const CameraResolution fit;
+  // The camera's highest point: the scroll content at its top (a screen of 800 units short of
+  // its end, as SetTopCamera puts it), plus half the view.
+  const float camTop = Worlds::kLimitCamera[w - 1] * (1.f - 800.f / Worlds::kLimitCanvas[w - 1]);
+  const float viewTop = camTop + CameraResolution::Lookup(fit.XMap, fit.YMap, aspect);
+  const float base = end.y + (portal ? 0.55f : 1.3f);
+  const float h = std::clamp(viewTop - base - 0.3f, 3.f, 8.f), wide = h * kShape;
+  const float x = std::clamp(end.x, -2.5f + wide * 0.5f, 2.5f - wide * 0.5f);
+  GameObject* top = GameObject::Create("WorldTop");
+  top->transform.localPosition = {x, base + h * 0.5f, 0.f};
+  Sprite(top, look.landmark, {wide, h}, "Background", 3);
+  // The door at the foot of the art, 1/16 of its height up.
+  if (!portal) PathTo(path, piece, end, {x, base + h / 16.f});
+}
+
 GameObject* SwitchButton(int target, Vector2 at) {
   GameObject* b = GameObject::Create("BtnToWorld" + std::to_string(target));
   b->transform.localPosition = {at.x, at.y, 0.f};
@@ -241,10 +262,14 @@ void BuildWorldMap(int w) {
   GameObject* path = GameObject::Create("Path");
   GameObject* buttons = GameObject::Create("Buttons");
   const Template piece = PathTemplate(look);
+  const Vector2 last = pos[Worlds::LastLevel(w) - 1];
   if (w < Worlds::kCount) {
-    Vector2 last = pos[Worlds::LastLevel(w) - 1], at = ClearSpot(pos, w, last, 1.5f);
+    const Vector2 at = ClearSpot(pos, w, last, 1.5f);
     cm->objSwitchWorld = SwitchButton(w + 1, at);
     PathTo(path, piece, last, at);
+    BuildTop(w, look, path, piece, at, true);
+  } else {
+    BuildTop(w, look, path, piece, last, false);
   }
   if (w > 1) {
     Vector2 first = pos[Worlds::FirstLevel(w) - 1], at = ClearSpot(pos, w, first, 1.2f);

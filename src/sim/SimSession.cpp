@@ -11,7 +11,6 @@
 #include "board/NoMoreMoveController.h"
 #include "board/SpawnController.h"
 #include "board/Supporter.h"
-#include "platform/anim/AnimationClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -90,8 +89,6 @@ SimSession::SimSession(const SimSetup& setup) : setup_(setup) {
   options.seed = setup.seed;
   h_ = std::make_unique<Harness>(options);
   if (!setup.draw) Engine::GetHooks().draw = nullptr;
-  // Nothing is drawn: effects' looks need not be posed.
-  AnimationClip::SetDecorUnseen(!setup.draw);
   for (auto it = setup.prefs.begin(); it != setup.prefs.end(); ++it) {
     if (it->is_number_integer()) Settings::SetInt(it.key(), it->get<int>());
     else if (it->is_number()) Settings::SetFloat(it.key(), it->get<float>());
@@ -128,7 +125,6 @@ SimSession::SimSession(const SimSetup& setup) : setup_(setup) {
 
 SimSession::~SimSession() {
   h_.reset();
-  AnimationClip::SetDecorUnseen(false);
   DataLoader::MyData.clear();
 }
 

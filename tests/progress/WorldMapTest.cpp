@@ -428,6 +428,48 @@ TEST_F(WorldMap, TappingALitSwitchButtonLoadsTheNextWorld) {
   EXPECT_EQ(Settings::GetString("CUR_MAP_SCENE", ""), "MapScene_World2");
 }
 
+// At each world's top camera the view shows the world's landmark over the end of the path, not
+// empty sky: it stands on the next world's portal (world 10: the path runs on to its door).
+TEST_F(WorldMap, EachWorldsTopShowsItsLandmarkAboveTheEndOfThePath) {
+  for (int w = 1; w <= Worlds::kCount; ++w) {
+    SCOPED_TRACE(w);
+    DataLoader::MyData.clear();
+    Returning(Progress(Worlds::FirstLevel(w) + 20));
+    ASSERT_TRUE(Build(Worlds::SceneName(w)));
+    Cam()->UnfreezeMap();
+    Cam()->SetTopCamera();
+    Cam()->CameraPosUpdate();
+    h.Step(30);
+    GameObject* top = GameObject::Find("WorldTop");
+    ASSERT_NE(top, nullptr);
+    auto* art = top->GetComponent<SpriteRenderer>();
+    EXPECT_EQ(art->sprite, "map_top_w" + std::to_string(w));
+    EXPECT_TRUE(Resources::Find("art/" + art->sprite + ".svg").has_value());
+    const Vector2 at = top->transform.position().xy();
+    const float bottom = at.y - art->size.y * 0.5f, summit = at.y + art->size.y * 0.5f;
+    const Vector2 last = MapPosTable::Load()[Worlds::LastLevel(w) - 1];
+    const Vector2 end = w < Worlds::kCount ? Cam()->objSwitchWorld->transform.position().xy() : last;
+    // Right above the end of the path, and within the map's width.
+    EXPECT_GT(bottom, end.y);
+    EXPECT_LT(bottom, end.y + 1.5f);
+    EXPECT_LE(std::fabs(at.x) + art->size.x * 0.5f, 2.51f);
+    // The view at the top: the landmark reaches (nearly) its upper edge.
+    const float viewTop = Cam()->transform->localPosition.y + Camera::main->orthographicSize;
+    EXPECT_GT(summit, viewTop - 1.6f) << "view top " << viewTop;
+    EXPECT_LT(bottom, viewTop);
+    if (w == Worlds::kCount) {
+      // A path piece joins level 5000 to the finale's door.
+      bool joined = false;
+      const Transform& path = GameObject::Find("Path")->transform;
+      for (int i = 0; i < path.childCount(); ++i) {
+        const Vector2 mid = path.GetChild(i)->position().xy(), want{(last.x + at.x) * 0.5f, (last.y + bottom + art->size.y / 16.f) * 0.5f};
+        joined = joined || (std::fabs(mid.x - want.x) < 1e-3f && std::fabs(mid.y - want.y) < 1e-3f);
+      }
+      EXPECT_TRUE(joined);
+    }
+  }
+}
+
 // Every row of the switch table, released with the current level outside the target world.
 TEST_F(WorldMap, SwitchTable) {
   struct Row { int world; int target; int entry; eTypeMoveFrome status; };
