@@ -39,7 +39,7 @@ Template Burst(const std::string& name, const std::string& art, Vector2 size, fl
             c.Scale("", {{0.f, grow0}, {length * 0.5f, grow1 * 0.92f}, {length, grow1}})
                 .Fade("", {{0.f, 1.f}, {length * 0.4f, 1.f}, {length, 0.f}});
             if (spin != 0.f) c.Rotate("", {{0.f, 0.f}, {length, spin}});
-            Clip(o, std::move(c));
+            Clip(o, std::move(c.Decor()));
           }};
 }
 
@@ -48,7 +48,7 @@ Template Mark(const std::string& name, const std::string& art, float lo, float h
   return {name, [=](GameObject& o) {
             Sprite(o, art, {1.f, 1.f}, "Jewel", 5);
             AnimationClip c(name);
-            c.Fade("", {{0.f, hi}, {0.6f, lo}, {1.2f, hi}}).Looping();
+            c.Fade("", {{0.f, hi}, {0.6f, lo}, {1.2f, hi}}).Looping().Decor();
             Clip(o, std::move(c));
           }};
 }
@@ -93,7 +93,8 @@ Template FireArrow() {
             c.Fade("Beam", {{0.f, 0.f}, {0.06f, 1.f}, {0.25f, 0.9f}, {0.4f, 0.f}})
                 .Curve("Beam", AnimProperty::LocalScaleY, {{0.f, 0.4f}, {0.08f, 1.2f}, {0.4f, 0.6f}})
                 .Curve("Right", AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.4f, 7.f}})
-                .Curve("Left", AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.4f, -7.f}});
+                .Curve("Left", AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.4f, -7.f}})
+                .Decor();
             Clip(o, std::move(c));
           }};
 }
@@ -124,7 +125,7 @@ Template ParticleStar() {
                   .Fade(n, {{0.f, 1.f}, {0.5f, 0.9f}, {1.2f, 0.f}})
                   .Rotate(n, {{0.f, 0.f}, {1.2f, rng.Range(-180.f, 180.f)}});
             }
-            Clip(o, std::move(c));
+            Clip(o, std::move(c.Decor()));
           }};
 }
 

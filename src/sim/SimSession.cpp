@@ -11,6 +11,7 @@
 #include "board/NoMoreMoveController.h"
 #include "board/SpawnController.h"
 #include "board/Supporter.h"
+#include "platform/anim/AnimationClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -89,6 +90,8 @@ SimSession::SimSession(const SimSetup& setup) : setup_(setup) {
   options.seed = setup.seed;
   h_ = std::make_unique<Harness>(options);
   if (!setup.draw) Engine::GetHooks().draw = nullptr;
+  // Nothing is drawn: effects' looks need not be posed.
+  AnimationClip::SetDecorUnseen(!setup.draw);
   for (auto it = setup.prefs.begin(); it != setup.prefs.end(); ++it) {
     if (it->is_number_integer()) Settings::SetInt(it.key(), it->get<int>());
     else if (it->is_number()) Settings::SetFloat(it.key(), it->get<float>());
@@ -125,6 +128,7 @@ SimSession::SimSession(const SimSetup& setup) : setup_(setup) {
 
 SimSession::~SimSession() {
   h_.reset();
+  AnimationClip::SetDecorUnseen(false);
   DataLoader::MyData.clear();
 }
 

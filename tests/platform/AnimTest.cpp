@@ -176,6 +176,35 @@ TEST_F(AnimationTest, ClipTargetsFollowEveryChangeOfTheTree) {
   }
 }
 
+// A decor clip in a run that draws nothing: its looks stay as they are, its enabled switch and
+// events still run on time; seen again, it poses as any clip.
+TEST_F(AnimationTest, DecorClipsSkipOnlyTheirLooksWhileUnseen) {
+  for (bool unseen : {true, false}) {
+    SCOPED_TRACE(unseen ? "unseen" : "seen");
+    AnimationClip::SetDecorUnseen(unseen);
+    GameObject* gem = MakeGem();
+    auto* sr = gem->transform.Find("glow")->gameObject->GetComponent<SpriteRenderer>();
+    auto* anim = gem->AddComponent<Animation>();
+    int fired = 0;
+    anim->AddClip(AnimationClip("sparkle")
+                      .Scale("glow", {{0.f, 1.f}, {0.5f, 3.f}})
+                      .Fade("glow", {{0.f, 1.f}, {0.5f, 0.f}})
+                      .SetPlayerEnabled(0.25f, false)
+                      .Event(0.25f, [&](GameObject&) { ++fired; })
+                      .Decor());
+    ASSERT_TRUE(anim->Play("sparkle"));
+    h.Step(15);
+    Transform* glow = gem->transform.Find("glow");
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(anim->enabled());  // the switch applied at 0.25 s
+    EXPECT_NEAR(glow->localScale.x, unseen ? 1.f : 2.f, 1e-3f);
+    EXPECT_NEAR(sr->alpha(), unseen ? 1.f : 0.5f, 1e-3f);
+    Destroy(gem);
+    h.Step(1);
+  }
+  AnimationClip::SetDecorUnseen(false);
+}
+
 TEST_F(AnimationTest, EventsFireOnceInTheFrameTheirTimeIsPassed) {
   GameObject* gem = MakeGem();
   auto* anim = gem->AddComponent<Animation>();

@@ -79,6 +79,11 @@ AnimationClip& AnimationClip::Looping(bool on) {
   return *this;
 }
 
+AnimationClip& AnimationClip::Decor(bool on) {
+  decor = on;
+  return *this;
+}
+
 AnimationClip AnimationClip::MoveTo(std::string clipName, Vector3 from, Vector3 to, float seconds) {
   AnimationClip clip(std::move(clipName));
   clip.Move("", 0.f, from, seconds, to);
@@ -116,8 +121,10 @@ void AnimationClip::Sample(GameObject& root, float t, Component* player) const {
   // Setting a pose changes no tree; the enabled switch may run any hook, so after it the
   // targets are checked again.
   bool check = true;
+  const bool unseen = decor && decorUnseen_;
   for (size_t i = 0; i < curves.size(); ++i) {
     const AnimationCurve& c = curves[i];
+    if (unseen && c.property != AnimProperty::PlayerEnabled) continue;
     if (check && !TargetsHold(root)) FindTargets(root);
     check = false;
     GameObject* target = targets_.of[i];

@@ -62,6 +62,10 @@ class AnimationClip {
   std::string name;
   /// Wraps to the start at the end instead of stopping. Default off.
   bool loop = false;
+  /// Its curves only change how things look (sprites no play code reads): while poses go
+  /// unseen (a run that draws nothing) sampling applies just its enabled switches. Its events
+  /// fire as ever. Default off.
+  bool decor = false;
   std::vector<AnimationCurve> curves;
   /// Sorted by time.
   std::vector<AnimationEvent> events;
@@ -93,6 +97,11 @@ class AnimationClip {
   /// Switches the player's enabled flag at a time (on before it when `on` is false).
   AnimationClip& SetPlayerEnabled(float time, bool on);
   AnimationClip& Looping(bool on = true);
+  AnimationClip& Decor(bool on = true);
+
+  /// Whether decor poses go unseen: set by runs that draw nothing. Default off.
+  static void SetDecorUnseen(bool unseen) { decorUnseen_ = unseen; }
+  static bool decorUnseen() { return decorUnseen_; }
 
   /// A clip that moves the object in a straight line from `from` to `to` (local positions)
   /// over `seconds`, switching its player off at the end.
@@ -113,6 +122,7 @@ class AnimationClip {
     std::vector<GameObject*> of;
   };
   mutable Targets targets_;
+  inline static bool decorUnseen_ = false;
   bool TargetsHold(const GameObject& root) const;
   void FindTargets(GameObject& root) const;
 };
