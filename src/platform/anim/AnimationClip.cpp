@@ -21,21 +21,29 @@ float AnimationCurve::Evaluate(float t) const {
 }
 
 float AnimationClip::length() const {
+  // The playhead asks every frame; the answer changes only when curves or events do.
+  Length& l = length_;
+  if (l.value >= 0.f && l.curves == curves.data() && l.curveCount == curves.size() && l.events == events.data() &&
+      l.eventCount == events.size())
+    return l.value;
   float len = 0.f;
   for (auto& c : curves)
     if (!c.keys.empty()) len = std::max(len, c.keys.back().time);
   for (auto& e : events) len = std::max(len, e.time);
+  l = {curves.data(), curves.size(), events.data(), events.size(), len};
   return len;
 }
 
 AnimationClip& AnimationClip::Curve(std::string childPath, AnimProperty prop, std::vector<Keyframe> keys) {
   std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  length_.value = -1.f;
   const bool same = !curves.empty() && curves.back().path == childPath;
   curves.push_back({std::move(childPath), prop, std::move(keys), prop == AnimProperty::PlayerEnabled, same});
   return *this;
 }
 
 AnimationClip& AnimationClip::Event(float time, std::function<void(GameObject&)> call) {
+  length_.value = -1.f;
   auto at = std::upper_bound(events.begin(), events.end(), time,
                              [](float t, const AnimationEvent& e) { return t < e.time; });
   events.insert(at, AnimationEvent{time, std::move(call)});
@@ -62,6 +70,7 @@ AnimationClip& AnimationClip::Rotate(std::string childPath, std::vector<Keyframe
 }
 
 AnimationClip& AnimationClip::SetPlayerEnabled(float time, bool on) {
+  length_.value = -1.f;
   for (auto& c : curves)
     if (c.property == AnimProperty::PlayerEnabled && c.path.empty()) {
       c.keys.push_back({time, on ? 1.f : 0.f});

@@ -66,6 +66,7 @@ class AnimationClip {
   /// unseen (a run that draws nothing) sampling applies just its enabled switches. Its events
   /// fire as ever. Default off.
   bool decor = false;
+  /// Built with the methods below (a clip keeps its length and targets between changes).
   std::vector<AnimationCurve> curves;
   /// Sorted by time.
   std::vector<AnimationEvent> events;
@@ -122,6 +123,15 @@ class AnimationClip {
     std::vector<GameObject*> of;
   };
   mutable Targets targets_;
+  // length() of the curves and events as they were when it was last worked out.
+  struct Length {
+    const void* curves = nullptr;
+    size_t curveCount = 0;
+    const void* events = nullptr;
+    size_t eventCount = 0;
+    float value = -1.f;
+  };
+  mutable Length length_;
   inline static bool decorUnseen_ = false;
   bool TargetsHold(const GameObject& root) const;
   void FindTargets(GameObject& root) const;
