@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiKit.h"
+#include "services/LanguageHelp.h"
 
 using namespace UiKit;
 
@@ -40,10 +41,10 @@ HouseAdsView* HouseAdsView::Create(const std::shared_ptr<HouseAds>& houseAds) {
   Text* name = Label(words, "Name", "", 18, {0.f, 7.f}, {300.f, 24.f}, kGold);
   name->align = -1;
   v->bannerName = name;
-  Label(words, "Tag", "by the makers of this game", 12, {0.f, -12.f}, {300.f, 16.f}, kDim, false)->align = -1;
+  Label(words, "Tag", LanguageHelp::Get("ads_by_makers", "by the makers of this game"), 12, {0.f, -12.f}, {300.f, 16.f}, kDim, false)->align = -1;
   std::weak_ptr<HouseAds> w = houseAds;
   GameObject* getHolder = Rect(strip, "GetHolder", {1.f, 0.5f}, {-50.f, 0.f}, {84.f, 36.f});
-  MakeButton(getHolder, "Get", "ui_button_pill_green", {0.f, 0.f}, {84.f, 36.f}, "", "GET", [w] {
+  MakeButton(getHolder, "Get", "ui_button_pill_green", {0.f, 0.f}, {84.f, 36.f}, "", LanguageHelp::Get("ads_get", "GET"), [w] {
     if (auto a = w.lock()) a->Click(true);
   });
   strip->SetActive(false);
@@ -55,12 +56,12 @@ HouseAdsView* HouseAdsView::Create(const std::shared_ptr<HouseAds>& houseAds) {
   shade->GetComponent<Image>()->color = Color{0.02f, 0.01f, 0.05f, 0.9f};
   GameObject* ribbon = Rect(panel, "Ribbon", {0.5f, 0.5f}, {0.f, 276.f}, {300.f, 84.f});
   AddImage(ribbon, "ui_ribbon");
-  Label(ribbon, "Title", "SPONSORED", 24, {0.f, 8.f}, {280.f, 40.f}, kCream);
+  Label(ribbon, "Title", LanguageHelp::Get("ads_sponsored", "SPONSORED"), 24, {0.f, 8.f}, {280.f, 40.f}, kCream);
   GameObject* pic = Rect(panel, "Picture", {0.5f, 0.5f}, {0.f, 100.f}, {400.f, 200.f});
   v->cardPicture = AddImage(pic, "");
   v->cardName = Label(panel, "Name", "", 32, {0.f, -30.f}, {400.f, 44.f}, kGold);
   v->countdown = Label(panel, "Countdown", "", 24, {0.f, -90.f}, {400.f, 34.f}, kCream, false);
-  MakeButton(panel, "Install", "ui_button_pill_green", {0.f, -190.f}, {240.f, 84.f}, "", "INSTALL", [w] {
+  MakeButton(panel, "Install", "ui_button_pill_green", {0.f, -190.f}, {240.f, 84.f}, "", LanguageHelp::Get("ads_install", "INSTALL"), [w] {
     if (auto a = w.lock()) a->Click(false);
   });
   Button* close = MakeButton(panel, "Close", "ui_button_round_red", {186.f, 266.f}, {64.f, 64.f}, "icon_close", "", [w] {
@@ -87,7 +88,7 @@ HouseAdsView* HouseAdsView::Create(const std::shared_ptr<HouseAds>& houseAds) {
     if (!ref) return;
     ref->cardPicture->sprite = p.picture;
     ref->cardName->text = p.name;
-    ref->countdown->text = rewarded ? "" : "Tap INSTALL to have a look";
+    ref->countdown->text = rewarded ? "" : LanguageHelp::Get("ads_tap_install", "Tap INSTALL to have a look");
     ref->card->SetActive(true);
   };
   houseAds->view.closeCard = [ref] {
@@ -112,7 +113,7 @@ void HouseAdsView::Update() {
   if (!a->CardRewarded()) return;
   if (countdown) {
     countdown->text = a->SecondsLeft() > 0.f
-                          ? "Reward in " + std::to_string(static_cast<int>(std::ceil(a->SecondsLeft()))) + " s"
-                          : "Reward earned! Close to collect";
+                          ? LanguageHelp::Get("ads_reward_in", "Reward in {0} s", std::to_string(static_cast<int>(std::ceil(a->SecondsLeft()))))
+                          : LanguageHelp::Get("ads_reward_earned", "Reward earned! Close to collect");
   }
 }

@@ -12,6 +12,7 @@
 #include "services/MGItemManager.h"
 #include "services/MoreGameController.h"
 #include "services/UpdateGameController.h"
+#include "services/LanguageHelp.h"
 
 using namespace UiKit;
 
@@ -52,7 +53,7 @@ GameObject* AddMoreGamePanel(GameObject* canvas) {
   GameObject* shade = panel->transform.parent()->gameObject;
   GameObject* ribbon = Rect(panel, "Ribbon", {0.5f, 0.5f}, {0.f, 330.f}, {330.f, 92.f});
   AddImage(ribbon, "ui_ribbon");
-  Label(ribbon, "Title", "MORE GAMES", 28, {0.f, 8.f}, {300.f, 44.f}, kCream);
+  Label(ribbon, "Title", LanguageHelp::Get("promo_more_games", "MORE GAMES"), 28, {0.f, 8.f}, {300.f, 44.f}, kCream);
   // Controllers sit beside their panels, so they wake while the panels are hidden.
   auto* mg = GameObject::Create("MoreGameController", &canvas->transform)->AddComponent<MoreGameController>();
   mg->m_txVersion = Label(panel, "Version", "Version", 18, {0.f, -318.f}, {300.f, 28.f}, kDim, false);
@@ -80,16 +81,16 @@ GameObject* AddAdsGamePanel(GameObject* canvas) {
   ag->objAdsGameComponent = shade;
   GameObject* ribbon = Rect(panel, "Ribbon", {0.5f, 0.5f}, {0.f, 256.f}, {330.f, 92.f});
   AddImage(ribbon, "ui_ribbon");
-  Label(ribbon, "Title", "LEAVING?", 28, {0.f, 8.f}, {300.f, 44.f}, kCream);
-  Label(panel, "Ask", "Try another game of ours:", 22, {0.f, 178.f}, {380.f, 32.f}, kCream, false);
+  Label(ribbon, "Title", LanguageHelp::Get("promo_leaving", "LEAVING?"), 28, {0.f, 8.f}, {300.f, 44.f}, kCream);
+  Label(panel, "Ask", LanguageHelp::Get("promo_try_another", "Try another game of ours:"), 22, {0.f, 178.f}, {380.f, 32.f}, kCream, false);
   GameObject* pic = Rect(panel, "Picture", {0.5f, 0.5f}, {0.f, 50.f}, {380.f, 190.f});
   ag->m_ImgSS = AddImage(pic, "promo_default");
   ag->m_txName = Label(panel, "Name", "", 28, {0.f, -76.f}, {380.f, 40.f}, kGold);
   Ref<AdsGameController> ref(ag);
-  MakeButton(panel, "Yes", "ui_button_pill_green", {-100.f, -170.f}, {180.f, 80.f}, "", "GET IT", [ref] {
+  MakeButton(panel, "Yes", "ui_button_pill_green", {-100.f, -170.f}, {180.f, 80.f}, "", LanguageHelp::Get("promo_get_it", "GET IT"), [ref] {
     if (ref) ref->OnClickBtn_Yes();
   });
-  MakeButton(panel, "No", "ui_button_pill_red", {100.f, -170.f}, {180.f, 80.f}, "", "QUIT", [ref] {
+  MakeButton(panel, "No", "ui_button_pill_red", {100.f, -170.f}, {180.f, 80.f}, "", LanguageHelp::Get("promo_quit", "QUIT"), [ref] {
     if (ref) ref->OnClickBtn_No();
   });
   MakeButton(panel, "Close", "ui_button_round_red", {186.f, 246.f}, {64.f, 64.f}, "icon_close", "", [ref] {
@@ -107,7 +108,7 @@ GameObject* AddAdsNativePanel(GameObject* parent, Vector2 pos) {
   nav->m_ImgSS = AddImage(pic, "promo_default");
   nav->txText = LeftLabel(box, "Name", "", 22, {70.f, 22.f}, {200.f, 34.f}, kGold, true);
   Ref<AdsNativeGameController> ref(nav);
-  MakeButton(box, "Yes", "ui_button_pill_green", {70.f, -24.f}, {150.f, 52.f}, "", "PLAY IT", [ref] {
+  MakeButton(box, "Yes", "ui_button_pill_green", {70.f, -24.f}, {150.f, 52.f}, "", LanguageHelp::Get("promo_play_it", "PLAY IT"), [ref] {
     if (ref) ref->OnClickBtn_Yes();
   });
   return box;
@@ -117,7 +118,7 @@ void AddUpdateGame(GameObject* canvas, Vector2 pos) {
   auto* up = GameObject::Create("UpdateGameController", &canvas->transform)->AddComponent<UpdateGameController>();
   Ref<UpdateGameController> ref(up);
   GameObject* corner = Rect(canvas, "UpdateCorner", {0.5f, 1.f}, {0.5f, 0.5f}, pos, {164.f, 86.f});
-  Button* btn = MakeButton(corner, "UpdateButton", "ui_button_pill_gold", {-8.f, 0.f}, {148.f, 70.f}, "", "UPDATE", [ref] {
+  Button* btn = MakeButton(corner, "UpdateButton", "ui_button_pill_gold", {-8.f, 0.f}, {148.f, 70.f}, "", LanguageHelp::Get("promo_update", "UPDATE"), [ref] {
     if (ref) ref->OnClickBtn_UPDATEGAME();
   });
   GameObject* badge = Rect(btn->gameObject, "Badge", {1.f, 1.f}, {12.f, -6.f}, {34.f, 34.f});  // on the corner, clear of the word
@@ -132,16 +133,16 @@ void AddUpdateGame(GameObject* canvas, Vector2 pos) {
   GameObject* shade = panel->transform.parent()->gameObject;
   GameObject* ribbon = Rect(panel, "Ribbon", {0.5f, 0.5f}, {0.f, 196.f}, {330.f, 92.f});
   AddImage(ribbon, "ui_ribbon");
-  Label(ribbon, "Title", "NEW VERSION", 28, {0.f, 8.f}, {300.f, 44.f}, kCream);
-  Label(panel, "Ask", "A new version of the game is out.", 22, {0.f, 110.f}, {380.f, 32.f}, kCream, false);
-  Label(panel, "CurrentTitle", "yours", 20, {-100.f, 56.f}, {160.f, 28.f}, kDim, false);
-  Label(panel, "LastTitle", "newest", 20, {100.f, 56.f}, {160.f, 28.f}, kDim, false);
+  Label(ribbon, "Title", LanguageHelp::Get("promo_new_version", "NEW VERSION"), 28, {0.f, 8.f}, {300.f, 44.f}, kCream);
+  Label(panel, "Ask", LanguageHelp::Get("promo_new_version_out", "A new version of the game is out."), 22, {0.f, 110.f}, {380.f, 32.f}, kCream, false);
+  Label(panel, "CurrentTitle", LanguageHelp::Get("promo_yours", "yours"), 20, {-100.f, 56.f}, {160.f, 28.f}, kDim, false);
+  Label(panel, "LastTitle", LanguageHelp::Get("promo_newest", "newest"), 20, {100.f, 56.f}, {160.f, 28.f}, kDim, false);
   up->txPUCurVersion = Label(panel, "Current", "", 26, {-100.f, 18.f}, {180.f, 36.f}, kCream);
   up->txPULastVersion = Label(panel, "Last", "", 26, {100.f, 18.f}, {180.f, 36.f}, kGold);
-  MakeButton(panel, "UpdateNow", "ui_button_pill_green", {0.f, -70.f}, {250.f, 80.f}, "", "UPDATE NOW", [ref] {
+  MakeButton(panel, "UpdateNow", "ui_button_pill_green", {0.f, -70.f}, {250.f, 80.f}, "", LanguageHelp::Get("promo_update_now", "UPDATE NOW"), [ref] {
     if (ref) ref->OnClickBtnPopup_UpdateNow();
   });
-  MakeButton(panel, "NoThanks", "ui_button_pill_violet", {0.f, -160.f}, {250.f, 70.f}, "", "NO THANKS", [ref] {
+  MakeButton(panel, "NoThanks", "ui_button_pill_violet", {0.f, -160.f}, {250.f, 70.f}, "", LanguageHelp::Get("revive_no", "NO THANKS"), [ref] {
     if (ref) ref->OnClickBtnPopup_NoThanks();
   });
   up->objPopupUpdate = shade;

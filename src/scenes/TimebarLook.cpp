@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "play/Timer.h"
 #include "progress/PLayerInfo.h"
+#include "services/LanguageHelp.h"
 
 void TimebarLook::Update() {
   Timer* t = Timer::timer;
@@ -32,5 +33,5 @@ void TimebarLook::Update() {
   const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(Time::time) * 2.f * 3.14159265f * 1.2f);
   const float v = 0.75f + 0.25f * pulse;
   fill->color = Color{v, v, v, 1.f};
-  label->text = std::to_string(static_cast<int>(std::ceil(t->GameTime))) + " s";
+  label->text = LanguageHelp::Get("time_seconds", "{0} s", std::to_string(static_cast<int>(std::ceil(t->GameTime))));
 }

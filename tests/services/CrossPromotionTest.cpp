@@ -28,6 +28,8 @@
 #include "platform/ui/Text.h"
 #include "progress/GameConfigSetting.h"
 #include "scenes/HouseAdsView.h"
+#include "scenes/PromoPanels.h"
+#include "services/LanguageHelp.h"
 #include "services/AGAssetsStorage.h"
 #include "services/AdsGameController.h"
 #include "services/ControllerServer.h"
@@ -587,6 +589,35 @@ TEST_F(HouseAdsTest, AnInterstitialIsACardWithAPictureAndClosesToTheNextOne) {
   h->Step(3);
   EXPECT_FALSE(house->CardOpen());
   EXPECT_TRUE(ads->CheckAdsFull_Available());
+}
+
+// The ads' and panels' own words come from the language files, like every other screen's.
+TEST_F(HouseAdsTest, TheAdsAndPanelsSpeakThePlayersLanguage) {
+  LanguageHelp::LoadUiTexts("German");
+  Launch(false);
+  HouseAdsView* view = HouseAdsView::Create(house);
+  GameObject* canvas = GameObject::Create("Canvas");
+  AddMoreGamePanel(canvas);
+  AddAdsGamePanel(canvas);
+  AddUpdateGame(canvas, {0.f, 0.f});
+  AddAdsNativePanel(canvas, {0.f, 0.f});
+  auto* ads = GameObject::Create("GameConfigAds")->AddComponent<GameConfigAds>();
+  h->Step(3);
+  ads->ShowRewardVideoAds([] {}, [] {});
+  h->Step(2);
+  std::vector<std::string> shown;
+  for (GameObject* root : {canvas, view->gameObject})
+    for (Text* t : root->GetComponentsInChildren<Text>(true)) shown.push_back(t->text);
+  auto has = [&](const std::string& word) { return std::find(shown.begin(), shown.end(), word) != shown.end(); };
+  for (const char* word : {"LADEN", "ANZEIGE", "INSTALLIEREN", "MEHR SPIELE", "SCHON GEHEN?", "BEENDEN",
+                           "NEUE VERSION", "JETZT AKTUALISIEREN", "NEIN DANKE", "deine", "neueste", "SPIELEN"})
+    EXPECT_TRUE(has(word)) << word;
+  ASSERT_TRUE(view->countdown);
+  EXPECT_EQ(view->countdown->text.rfind("Belohnung in ", 0), 0u) << view->countdown->text;
+  for (const char* english : {"GET", "SPONSORED", "INSTALL", "MORE GAMES", "LEAVING?", "NEW VERSION", "PLAY IT"})
+    EXPECT_FALSE(has(english)) << english;
+  house->CloseCard();
+  LanguageHelp::LoadUiTexts("English");
 }
 
 }  // namespace
