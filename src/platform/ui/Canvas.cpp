@@ -17,8 +17,21 @@ std::vector<Canvas*>& Registry() {
 }
 
 void LayoutBelow(GameObject* obj) {
+  // Laying out changes positions only, never sizes: the children share one look at this
+  // object's rect size.
+  bool known = false;
+  Vector2 size, pivot{0.5f, 0.5f};
   for (auto& ch : obj->children_) {
-    if (auto* rt = ch->GetComponent<RectTransform>()) rt->ApplyLocal();
+    if (auto* rt = ch->GetComponent<RectTransform>()) {
+      if (!known) {
+        if (auto* own = obj->GetComponent<RectTransform>()) {
+          size = own->rectSize();
+          pivot = own->pivot;
+        }
+        known = true;
+      }
+      rt->ApplyLocal(size, pivot);
+    }
     LayoutBelow(ch.get());
   }
 }

@@ -48,13 +48,20 @@ void RectTransform::ApplyLocal() {
     c->UpdatePlacement();
     return;
   }
+  ApplyLocal(ParentSize(), ParentPivot());
+}
+
+void RectTransform::ApplyLocal(Vector2 ps, Vector2 pp) {
+  if (Canvas* c = OwnRootCanvas(gameObject)) {
+    c->UpdatePlacement();
+    return;
+  }
   Vector3& lp = transform->localPosition;
   if (placed_ && (lp.x != lastLocal_.x || lp.y != lastLocal_.y)) {
     // Someone moved the transform itself: keep the move.
     anchoredPosition.x += lp.x - lastLocal_.x;
     anchoredPosition.y += lp.y - lastLocal_.y;
   }
-  const Vector2 ps = ParentSize(), pp = ParentPivot();
   const Vector2 amin = Mul(anchorMin - pp, ps), amax = Mul(anchorMax - pp, ps);
   const Vector2 ref = amin + Mul(amax - amin, pivot);
   lp.x = ref.x + anchoredPosition.x;

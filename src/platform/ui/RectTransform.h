@@ -42,6 +42,8 @@ class RectTransform final : public Component {
   Canvas* UpdateLayout();
   /// Writes this element's layout into its transform, taking its parents as laid out.
   void ApplyLocal();
+  /// The same with the parent's rect size and pivot already known (a tree laid out at once).
+  void ApplyLocal(Vector2 parentSize, Vector2 parentPivot);
   /// The canvas this element belongs to, or nullptr.
   Canvas* canvas() const;
 
