@@ -111,7 +111,9 @@ std::vector<WorldSummary> Summarise(const std::vector<json>& results, int seeds)
   std::map<int, std::vector<double>> times;
   std::map<int, std::pair<int, bool>> perLevel;  // wins, skipped
   std::map<int, std::vector<double>> first50, last50;
-  std::map<int, std::pair<double, int>> slowness;  // per level: summed seconds (a loss counts 300), runs
+  // Per level: seconds played over all runs, and wins. Seconds per win is what a player spends on it,
+  // lost attempts included (the clock's bonuses let a win run past 300 s, so a loss is no fixed cost).
+  std::map<int, std::pair<double, int>> slowness;
   std::map<int, int> late;
   for (const json& r : results) {
     const int level = r.value("level", 0);
@@ -126,8 +128,8 @@ std::vector<WorldSummary> Summarise(const std::vector<json>& results, int seeds)
     w.softLocks += r.value("soft_lock", false);
     const double secs = r.value("seconds", 0.0);
     auto& sl = slowness[level];
-    sl.first += won ? secs : 300.0;
-    ++sl.second;
+    sl.first += secs;
+    sl.second += won;
     if (won) {
       ++w.wins;
       ++pl.first;
@@ -143,12 +145,13 @@ std::vector<WorldSummary> Summarise(const std::vector<json>& results, int seeds)
   std::map<int, std::pair<int, int>> slowest;  // world: groups where the hard one was slowest, groups
   for (auto& [level, sl] : slowness) {
     if (LevelKind(level) != 1) continue;
-    double hardMean = sl.first / sl.second, most = -1.0;
+    auto perWin = [](const std::pair<double, int>& v) { return v.first / std::max(v.second, 1) + (v.second ? 0 : 1e6); };
+    double hardMean = perWin(sl), most = -1.0;
     bool whole = true;
     for (int l = level - 9; l < level && whole; ++l) {
       auto it = slowness.find(l);
       if (it == slowness.end()) whole = false;
-      else most = std::max(most, it->second.first / it->second.second);
+      else most = std::max(most, perWin(it->second));
     }
     if (!whole) continue;
     auto& sw = slowest[WorldOf(level)];
@@ -220,7 +223,8 @@ std::string PlotDecades(const std::vector<DecadePoint>& points, const std::strin
       << "set title " << quoted(title) << "\n"
       << "set xlabel 'level (per 10 levels)'\nset xrange [1:5001]\nset xtics 500\nset grid xtics\n"
       << "set ylabel 'win rate %'\nset yrange [0:105]\nset ytics nomirror\n"
-      << "set y2label 'median winning time, s'\nset y2range [0:270]\nset y2tics\n"
+      // Time jewels let a win run past the 270 s clock, so the scale goes to twice it.
+      << "set y2label 'median winning time, s'\nset y2range [0:540]\nset y2tics\n"
       << "set key outside top center horizontal\n";
     for (int w = 1; w < 10; ++w) f << "set arrow from " << 500 * w + 1 << ",0 to " << 500 * w + 1 << ",105 nohead dt 2 lc 'gray'\n";
     for (int w = 1; w <= 10; ++w) f << "set label 'world " << w << "' at " << 500 * (w - 1) + 250 << ",102 center\n";

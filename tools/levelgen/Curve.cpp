@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Predict.h"
+
 namespace levelgen {
 
 namespace {
@@ -55,13 +57,29 @@ constexpr Theme kThemes[kWorlds] = {
     {"diagonals", 1.0, 1.1, 1.25, 1},   {"storm", 1.3, 1.3, 1.5, 1},  {"labyrinth", 1.0, 1.2, 1.6, 2},
     {"summit", 1.2, 1.2, 1.75, 1},
 };
+// The win rate level i (0 … 499) of world w (0 … 9) asks for.
+double WinRate(int w, int i, const CurveKnobs& k) {
+  auto between = [&](double a, double b) { return Logit(a / 100) + (Logit(b / 100) - Logit(a / 100)) * w / 9.0; };
+  const double open = between(k.winOpen1, k.winOpen10), close = between(k.winClose1, k.winClose10);
+  double l = open + (close - open) * i / (kWorldSize - 1.0) - k.winWave * std::sin(2 * kPi * i / k.wavePeriod);
+  if (i < 50) l += k.winOpening * (50 - i) / 50.0;  // each world opens gently
+  double p = Unlogit(l);
+  if (i % 10 == 9) p = std::max(k.hardFloor / 100, p - k.hardDrop / 100);
+  if (i % 10 == 0 && i > 0) p = std::max(p, k.breatherWin / 100);
+  return p;
+}
 }  // namespace
 
 bool SetKnob(CurveKnobs& k, const std::string& name, double v) {
   struct Real { const char* name; double* field; };
   struct Whole { const char* name; int* field; };
   const Real reals[] = {{"worldStep", &k.worldStep}, {"worldRamp", &k.worldRamp}, {"waveSize", &k.waveSize},
-                        {"hardBump", &k.hardBump},   {"breatherDip", &k.breatherDip}, {"curveCap", &k.curveCap}};
+                        {"hardBump", &k.hardBump},   {"breatherDip", &k.breatherDip}, {"curveCap", &k.curveCap},
+                        {"fixedDifficulty", &k.fixedDifficulty}, {"winOpen1", &k.winOpen1},
+                        {"winClose1", &k.winClose1},   {"winOpen10", &k.winOpen10},
+                        {"winClose10", &k.winClose10}, {"winWave", &k.winWave},
+                        {"hardDrop", &k.hardDrop},     {"hardFloor", &k.hardFloor},
+                        {"breatherWin", &k.breatherWin}, {"winOpening", &k.winOpening}};
   const Whole wholes[] = {{"wavePeriod", &k.wavePeriod}, {"breaksMin", &k.breaksMin}, {"breaksMax", &k.breaksMax},
                           {"iceMax", &k.iceMax},         {"locksMax", &k.locksMax},
                           {"locksCap", &k.locksCap},     {"outlineBias", &k.outlineBias}};
@@ -103,10 +121,12 @@ Target LevelTarget(int level, const CurveKnobs& k) {
   d = std::clamp(d, 0.05, k.curveCap);
   // The hard level's bump comes after the cap, so the top of the curve keeps its hard levels.
   if (i % 10 == 9) d += k.hardBump;
+  if (k.fixedDifficulty >= 0) d = k.fixedDifficulty;
   t.difficulty = d;
+  t.winRate = WinRate(w, i, k);
 
   t.breaks = static_cast<int>(std::lround((k.breaksMin + (k.breaksMax - k.breaksMin) * d) * theme.breaks));
-  t.maxType = d < 0.35 ? 3 : 4;
+  t.maxType = d < 0.35 && t.winRate >= 0.97 ? 3 : 4;
   t.ice = static_cast<int>(std::lround((1 + (k.iceMax - 1) * d) * theme.ice));
   t.locks = std::min(k.locksCap, static_cast<int>(std::lround((0.6 + (k.locksMax - 0.6) * d) * theme.locks)));
   t.complexity = std::clamp(static_cast<int>(std::lround(0.8 + 3.6 * d)) + theme.complexityBias + k.outlineBias, 0, 5);

@@ -15,8 +15,8 @@ struct CurveKnobs {
   double worldRamp = 0.20;    // difficulty gained from a world's first level to its last
   double waveSize = 0.07;     // height of the slow wave
   int wavePeriod = 30;        // levels per slow wave
-  double hardBump = 0.50;     // every tenth level is a hard one …
-  double breatherDip = 0.06;  // … and the level after it an easier one
+  double hardBump = 0.0;      // every tenth level is a hard one (its win rate below sets how) …
+  double breatherDip = 0.30;  // … and the level after it an easier one
   int breaksMin = 3;          // layers to clear at difficulty 0 …
   int breaksMax = 58;         // … and at difficulty 1
   int iceMax = 12;            // ice at difficulty 1
@@ -24,10 +24,22 @@ struct CurveKnobs {
   int locksCap = 6;           // never more locks than this, whatever the theme asks
   int outlineBias = 0;        // added to every world's outline complexity (0 … 5 after it)
   double curveCap = 1.0;      // the ordinary curve's top; a hard level's bump goes above it
+  double fixedDifficulty = -1;  // >= 0: every level after the lessons asks for this difficulty (calibration)
+  // The win rate a careless player should have (random bot thinking 2 s, one attempt), in %:
+  // ordinary levels fall from winOpen at a world's start to winClose at its end; both fall from
+  // world 1 to world 10 (straight in log-odds), so each world opens easier than the last one ended.
+  double winOpen1 = 99.7, winClose1 = 98.0;    // world 1
+  double winOpen10 = 67.0, winClose10 = 50.0;  // world 10
+  double winWave = 0.2;     // log-odds of the slow wave
+  double winOpening = 3.5;  // log-odds added to a world's first level, fading out over its first 50
+  double hardDrop = 27.0;   // points a hard level stands below the curve …
+  double hardFloor = 25.0;  // … never below this
+  double breatherWin = 98.0;  // the level after a hard one
 };
 
 struct Target {
   double difficulty = 0;  // 0 … 1
+  double winRate = 1;     // wanted win rate of a careless player, 0 … 1
   int breaks = 0;         // layers to clear (sum of type - 1)
   int maxType = 2;        // deepest cell type
   int ice = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Patterns.h"
+#include "Predict.h"
 #include "Rules.h"
 #include "Shapes.h"
 
@@ -16,6 +17,9 @@ constexpr int kCandidates = 24;   // designs made per round
 constexpr int kRounds = 4;        // rounds before an off-target design is accepted
 constexpr int kMoveFills = 64;    // random fills tried per design
 constexpr double kMinMoveRate = 0.9;
+
+constexpr double kByRate = 0.97;
+bool ByRate(int level, const Target& t) { return level > 60 && t.winRate < kByRate; }
 
 void Push(std::deque<std::string>& q, const std::string& s) {
   q.push_front(s);
@@ -91,13 +95,13 @@ struct LayerChoice {
   int breaks = 0;
 };
 
-bool ChooseLayers(const Mask& mask, const Target& t, Pattern p, Rng& rng, LayerChoice* out) {
+bool ChooseLayers(const Mask& mask, const Target& t, Pattern p, int maxLift, Rng& rng, LayerChoice* out) {
   bool found = false;
   int bestGap = std::numeric_limits<int>::max();
   for (int param = 0; param < PatternParams(p); ++param) {
     Grade g = MakePattern(p, mask, param, rng);
     if (Chosen(g) == 0) continue;
-    for (int lift = -1; lift <= 1; ++lift) {
+    for (int lift = -1; lift <= maxLift; ++lift) {
       int breaks = 0;
       for (int x = 0; x < kW; ++x)
         for (int y = 0; y < kH; ++y) breaks += TypeFor(g[x][y], lift, t.maxType) - 1;
@@ -246,10 +250,15 @@ bool MakeCandidate(int level, const Target& target, const std::vector<const Shap
   const double room = std::min(1.0, b.Cells() / 52.0);
   t.ice = static_cast<int>(std::lround(target.ice * room));
   t.locks = static_cast<int>(std::lround(target.locks * room));
+  // Where the curve asks for losses, the layers are raised until the outline comes down to the
+  // wanted win rate; above kByRate the estimate cannot tell levels apart, so the curve's count stands.
+  const bool byRate = ByRate(level, t);
+  if (byRate)
+    t.breaks = std::max(t.breaks, BreaksFor(shape.name, b.Cells(), t.winRate, t.ice, t.locks, b.Cells() * (t.maxType - 1)));
 
   Pattern lp = PickLayerPattern(shape, mask, world, recent, rng);
   LayerChoice lc;
-  if (!ChooseLayers(mask, t, lp, rng, &lc)) return false;
+  if (!ChooseLayers(mask, t, lp, byRate ? 2 : 1, rng, &lc)) return false;
   ApplyLayers(b, lc.grade, lc.lift, t.maxType);
   std::string layerName = PatternName(lp);
   // Harder levels add an accent: a second pattern one layer deeper over part of the first.
@@ -267,6 +276,21 @@ bool MakeCandidate(int level, const Target& target, const std::vector<const Shap
       layerName += "+" + std::string(PatternName(ap));
     }
   }
+  // A level that asks for more layers than the pattern gives deepens the whole outline, mirror
+  // pair by mirror pair, the pattern's cells first, until it is near the wanted count.
+  if (byRate && b.Breaks() < t.breaks * 0.85) {
+    for (int round = 0; round < 3 && b.Breaks() < t.breaks * 0.95; ++round) {
+      Grade order{};
+      for (int x = 0; x < kW; ++x)
+        for (int y = 0; y < kH; ++y)
+          if (b.IsCell(x, y) && b.Type(x, y) < t.maxType) order[x][y] = b.Type(x, y);
+      for (const Orbit& o : Orbits(order, rng)) {
+        if (b.Breaks() >= t.breaks) break;
+        for (auto [x, y] : o) b.SetType(x, y, b.Type(x, y) + 1);
+      }
+    }
+    layerName += "+deep";
+  }
   if (b.Layered() == 0) return false;
 
   Design& d = c->design;
@@ -278,9 +302,11 @@ bool MakeCandidate(int level, const Target& target, const std::vector<const Shap
   d.board = b;
   if (!KeepsRules(b, nullptr) || Figures(b).emptyStart > t.maxEmptyStart) return false;
 
-  c->onTarget = std::abs(b.Breaks() - t.breaks) <= std::max(3, t.breaks / 4) &&
+  // How much easier than wanted the board is, in log-odds.
+  const double tooEasy = byRate ? std::max(0.0, Logit(PredictedWinRate(shape.name, b)) - Logit(t.winRate)) : 0;
+  c->onTarget = std::abs(b.Breaks() - t.breaks) <= std::max(3, t.breaks / 4) && tooEasy <= 0.35 &&
                 std::abs(ice - t.ice) <= std::max(2, t.ice / 3) && std::abs(locks - t.locks) <= 1;
-  double score = 2.0 * std::abs(b.Breaks() - t.breaks) / std::max(t.breaks, 4) +
+  double score = 2.0 * std::abs(b.Breaks() - t.breaks) / std::max(t.breaks, 4) + 3.0 * tooEasy +
                  0.6 * std::abs(ice - t.ice) / std::max(t.ice, 2) + 0.8 * std::abs(locks - t.locks) +
                  0.3 * std::abs(shape.complexity - t.complexity);
   if (RecentIndex(recent.shapes, shape.name) == 0) score += 1.0;
@@ -304,8 +330,18 @@ bool DesignLevel(int level, const Target& t, uint64_t seed, const Recent& recent
   std::vector<const Shape*> pool;
   std::vector<double> weights;
   for (const Shape& s : shapes) {
-    if (s.complexity > t.maxComplexity || s.complexity < minComplexity) continue;
+    if (s.thin && !ByRate(level, t)) continue;
     double w = 1.0 / (1.0 + 1.5 * std::abs(s.complexity - t.complexity)) * FamilyWeight(world, s.family);
+    if (!ByRate(level, t)) {
+      if (s.complexity > t.maxComplexity || s.complexity < minComplexity) continue;
+    } else {
+      // An outline that stays too easy even at its full depth, or far too hard with one layer, is
+      // a poor pick.
+      int cells = ShapeBoard(s, false, false).Cells();
+      double deepest = PredictedWinRate(s.name, cells, cells * (t.maxType - 1), t.ice, t.locks);
+      double lightest = PredictedWinRate(s.name, cells, cells / 3, t.ice, t.locks);
+      if (deepest > t.winRate + 0.02 || lightest < t.winRate - 0.02) w *= 0.02;
+    }
     int r = RecentIndex(recent.shapes, s.name);
     if (r >= 0) w *= r == 0 ? 0.05 : 0.3;
     pool.push_back(&s);

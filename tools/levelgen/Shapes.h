@@ -20,6 +20,8 @@ struct Shape {
   bool flips;
   /// The outline is not left-right symmetric and may be used mirrored.
   bool mirrors;
+  /// Most cells sit in thin bars: kept for levels whose win rate is set by the estimate.
+  bool thin = false;
 };
 
 /// Every outline of the library.

@@ -16,6 +16,7 @@
 
 #include "Curve.h"
 #include "Designer.h"
+#include "Predict.h"
 #include "MapPath.h"
 
 namespace fs = std::filesystem;
@@ -116,9 +117,10 @@ int main(int argc, char** argv) {
     recent.Add(levels[level - 1]);
     if (list) {
       const Design& d = levels[level - 1];
-      std::printf("%d\t%s\t%.3f\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%.2f\n", level, t.stage.c_str(),
+      std::printf("%d\t%s\t%.3f\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%.2f\t%.3f\t%.3f\n", level, t.stage.c_str(),
                   t.difficulty, d.board.Breaks(), t.breaks, d.board.Count(kIce), t.ice, d.board.Count(kLock),
-                  t.locks, d.shape.c_str(), d.layers.c_str(), d.ice.c_str(), d.locks.c_str(), d.moveRate);
+                  t.locks, d.shape.c_str(), d.layers.c_str(), d.ice.c_str(), d.locks.c_str(), d.moveRate, t.winRate,
+                  PredictedWinRate(d.outline, d.board));
     }
   }
 
