@@ -69,6 +69,8 @@ class Component : public Object {
   bool enabled_ = true;
   bool destroyPending_ = false;
   bool ticks_ = true;  // false when the type declares neither Update nor LateUpdate
+  bool updates_ = true;      // the type declares Update
+  bool lateUpdates_ = true;  // the type declares LateUpdate
   bool resting_ = false;  // idle, out of the tick passes until it rejoins
   const std::type_info* type_ = nullptr;  // the exact type it was added as
   uint64_t serial_ = 0;

@@ -54,9 +54,11 @@ class GameObject : public Object {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    // A type that declares neither tick stays out of the frame's tick passes.
-    c->ticks_ = !(std::is_same_v<decltype(&T::Update), void (Component::*)()> &&
-                  std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>);
+    // A type that declares neither tick stays out of the frame's tick passes; each pass skips
+    // the types that do not declare its hook.
+    c->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    c->lateUpdates_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    c->ticks_ = c->updates_ || c->lateUpdates_;
     c->type_ = &typeid(T);
     Attach(std::move(c));
     return raw;
