@@ -281,9 +281,26 @@ TEST_F(LevelContentTest, LaterWorldsAskMore) {
         if (l.IsCell(x, y)) b += l.At(x, y).CellType - 1;
     return b;
   };
+  // A layer counts more where fewer lines of three pass over its cell: later worlds ask more
+  // through thin outlines as much as through deeper ones.
+  auto weighted = [](const Level& l) {
+    double sum = 0;
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y) {
+        if (!l.IsCell(x, y)) continue;
+        int lines = 0;
+        for (int s = -2; s <= 0; ++s) {
+          bool row = true, column = true;
+          for (int k = s; k < s + 3; ++k) row &= l.IsCell(x + k, y), column &= l.IsCell(x, y + k);
+          lines += row + column;
+        }
+        sum += (l.At(x, y).CellType - 1) / (1.0 + lines);
+      }
+    return sum;
+  };
   auto median = [&](int from, int to) {
-    std::vector<int> v;
-    for (int n = from; n <= to; ++n) v.push_back(breaks(levels_[n - 1]));
+    std::vector<double> v;
+    for (int n = from; n <= to; ++n) v.push_back(weighted(levels_[n - 1]));
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };

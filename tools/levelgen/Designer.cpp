@@ -253,6 +253,8 @@ bool MakeCandidate(int level, const Target& target, const std::vector<const Shap
   // Where the curve asks for losses, the layers are raised until the outline comes down to the
   // wanted win rate; above kByRate the estimate cannot tell levels apart, so the curve's count stands.
   const bool byRate = ByRate(level, t);
+  // Ice on thin bars takes away most first moves: such an outline carries half as much.
+  if (shape.thin) t.ice /= 2;
   if (byRate)
     t.breaks = std::max(t.breaks, BreaksFor(shape.name, b.Cells(), t.winRate, t.ice, t.locks, b.Cells() * (t.maxType - 1)));
 

@@ -38,7 +38,8 @@ constexpr Measured kMeasured[] = {
     {"spiral", {100.0, 95.0, 82.5}},     {"sieve", {100.0, 95.0, 87.5}},
     {"twin cross", {100.0, 87.5, 52.5}}, {"rooms", {100.0, 92.5, 80.0}},
     {"hash", {100.0, 100.0, 97.5}},      {"branches", {97.5, 72.5, 27.5}},
-    {"pillars", {100.0, 100.0, 82.5}},
+    {"pillars", {100.0, 100.0, 82.5}},   {"vines", {97.5, 52.5, 10.0}},
+    {"trellis", {95.0, 52.5, 12.5}},     {"canopy", {95.0, 50.0, 12.5}},
 };
 // clang-format on
 // Log-odds lost per ice and per lock (a fit over 9,000 runs of generated levels).
