@@ -5,7 +5,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -36,11 +35,6 @@ public:
     void Return(T item) {
         std::unique_lock lock(mutex_);
         Give(item);
-    }
-
-    size_t Waiting() {
-        std::lock_guard lock(mutex_);
-        return waiters_.size();
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <type_traits>

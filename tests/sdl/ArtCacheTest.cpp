@@ -12,22 +12,18 @@
 
 #include "platform/backend/sdl/ArtCache.h"
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "SoftwareTarget.h"
 #include "platform/res/Resources.h"
 
 namespace {
 
-// A software renderer on a 100 × 100 surface, with art from a private folder: "bands" is four
+// The software target with art from a private folder: "bands" is four
 // horizontal bands (red, green, blue, white from the top) in a 100 × 400 view, "dot" a square.
-class ArtTarget : public ::testing::Test {
+class ArtTarget : public SoftwareTarget {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    renderer = std::make_unique<SdlRenderer>(sdl);
-    renderer->present = false;
+    SoftwareTarget::SetUp();
+    if (HasFatalFailure()) return;
     dir = std::filesystem::temp_directory_path() / ("lustrane-artcache-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "art");
     std::ofstream(dir / "art" / "bands.svg")
@@ -45,13 +41,10 @@ class ArtTarget : public ::testing::Test {
     path.erase(path.begin());
     Resources::SetSearchPath(path);
     std::filesystem::remove_all(dir);
-    renderer.reset();
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (surface) SDL_FreeSurface(surface);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SoftwareTarget::TearDown();
   }
   // The pixel's colour as 0xRRGGBB (y down).
-  Uint32 Rgb(int x, int y) const { return static_cast<Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x] & 0xffffff; }
+  Uint32 Rgb(int x, int y) const { return Pixel(x, y) & 0xffffff; }
   static DrawCommand Sprite(const std::string& name, float x, float y, float w, float h) {
     DrawCommand d;
     d.kind = DrawCommand::Kind::Sprite;
@@ -62,9 +55,6 @@ class ArtTarget : public ::testing::Test {
     d.h = h;
     return d;
   }
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<SdlRenderer> renderer;
   std::filesystem::path dir;
 };
 

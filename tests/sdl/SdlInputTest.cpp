@@ -18,6 +18,7 @@
 #include "platform/backend/sdl/ArtCache.h"
 #include "platform/backend/sdl/LruCache.h"
 #include "platform/backend/sdl/SdlApp.h"
+#include "SoftwareTarget.h"
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/engine/Engine.h"
@@ -276,29 +277,11 @@ TEST(SdlAppWindow, SizeIsRememberedAndUsedNextTime) {
 
 // ---- Drawing -----------------------------------------------------------------------------
 
-// A software renderer on a surface, to read back what was drawn.
-class SurfaceTarget : public ::testing::Test {
+// A software target that reads the red share of each quadrant.
+class SurfaceTarget : public SoftwareTarget {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    renderer = std::make_unique<SdlRenderer>(sdl);
-    renderer->present = false;
-  }
-  void TearDown() override {
-    renderer.reset();
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (surface) SDL_FreeSurface(surface);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
   // Red channel at a pixel (y down).
-  int Red(int x, int y) const {
-    Uint32 p = static_cast<Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x];
-    return static_cast<int>((p >> 16) & 0xff);
-  }
+  int Red(int x, int y) const { return static_cast<int>((Pixel(x, y) >> 16) & 0xff); }
   // Share of red pixels in a quadrant: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
   float RedShare(int quadrant) const {
     int x0 = (quadrant % 2) * 50, y0 = (quadrant / 2) * 50, n = 0;
@@ -306,9 +289,6 @@ class SurfaceTarget : public ::testing::Test {
       for (int x = x0 + 2; x < x0 + 48; ++x) n += Red(x, y) > 128;
     return n / (46.f * 46.f);
   }
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<SdlRenderer> renderer;
 };
 
 struct FillCase {
