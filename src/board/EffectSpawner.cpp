@@ -271,7 +271,7 @@ void EffectSpawner::MiniStar(Vector3 startpos) {
   if (!obj) return;
   Vector3 end = UIPosition(Energy ? Energy->gameObject : nullptr);
   obj->transform.localPosition = {startpos.x, startpos.y, -2.2f};
-  Ulti::MoveTo(obj, startpos, end, 1.2f, -2.2f);
+  Ulti::FlyTo(obj, startpos, end, 1.2f, -2.2f);
   Destroy(obj, 1.2f);
 }
 
@@ -287,7 +287,7 @@ void EffectSpawner::ClockFlyToTime(Vector3 startpos) {
   if (!obj) return;
   Vector3 end = UIPosition(objTimer.get());
   obj->transform.localPosition = {startpos.x, startpos.y, -2.2f};
-  Ulti::MoveTo(obj, startpos, end, 0.8f, -2.2f);
+  Ulti::FlyTo(obj, startpos, end, 0.8f, -2.2f);
   Destroy(obj, 0.8f);
 }
 

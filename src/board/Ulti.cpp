@@ -66,6 +66,11 @@ void Ulti::MoveTo(GameObject* obj, Vector3 startpos, Vector3 NewPos, float durat
   PlayMoveClip(obj, startpos, NewPos, duration, true, z);
 }
 
+void Ulti::FlyTo(GameObject* obj, Vector3 startpos, Vector3 NewPos, float duration, float z) {
+  if (!obj) return;
+  PlayMoveClip(obj, startpos, NewPos, duration, true, z, true);
+}
+
 UIRect Ulti::UIRectToScreenSpace(RectTransform* transform) {
   UIRect r;
   if (!transform) return r;

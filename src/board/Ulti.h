@@ -26,6 +26,8 @@ class Ulti {
   static void MoveTo(GameObject* obj, Vector3 NewPos, float duration, float z);
   /// The same starting from `startpos`.
   static void MoveTo(GameObject* obj, Vector3 startpos, Vector3 NewPos, float duration, float z);
+  /// The same for a flight that only shows (a sprite nothing in play reads).
+  static void FlyTo(GameObject* obj, Vector3 startpos, Vector3 NewPos, float duration, float z);
   /// Corner at the UI element's world position, size scaled by its world scale.
   static UIRect UIRectToScreenSpace(RectTransform* transform);
 };

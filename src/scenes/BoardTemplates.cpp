@@ -25,22 +25,26 @@ AnimationClip CellChangeClip() {
   return c;
 }
 
-void AddLookClips(Animation& a) {
+// The body's looks: its scale, turn, place and alpha only show (nothing in play reads them, and
+// the hit area sits on the jewel's root), so they are decor. Every jewel holds the same ones.
+std::vector<std::shared_ptr<const AnimationClip>> BuildLookClips() {
+  std::vector<std::shared_ptr<const AnimationClip>> out;
+  auto add = [&](AnimationClip& c) { out.push_back(std::make_shared<const AnimationClip>(std::move(c.Decor()))); };
   // A landing squash: wide and low, then back.
   AnimationClip bounce("bounce");
   bounce.Curve("", AnimProperty::LocalScaleX, {{0.f, 1.f}, {0.07f, 1.12f}, {0.16f, 0.96f}, {0.24f, 1.f}});
   bounce.Curve("", AnimProperty::LocalScaleY, {{0.f, 1.f}, {0.07f, 0.84f}, {0.16f, 1.05f}, {0.24f, 1.f}});
-  a.AddClip(std::move(bounce));
+  add(bounce);
 
   AnimationClip disable("Disable");
   disable.Fade("", {{0.f, 1.f}, {0.3f, 0.35f}});
   disable.Scale("", {{0.f, 1.f}, {0.3f, 0.82f}});
-  a.AddClip(std::move(disable));
+  add(disable);
 
   AnimationClip enable("Enable");
   enable.Fade("", {{0.f, 1.f}, {0.35f, 1.f}});
   enable.Scale("", {{0.f, 0.f}, {0.22f, 1.12f}, {0.35f, 1.f}});
-  a.AddClip(std::move(enable));
+  add(enable);
 
   // The hint wiggles until stopped; its first moment shows the arrow towards the partner.
   AnimationClip hint("New_Suggesttion");
@@ -51,7 +55,7 @@ void AddLookClips(Animation& a) {
       if (auto* j = body.parent_->GetComponent<JewelObj>()) j->ShowHintArrow();
   });
   hint.Looping(true);
-  a.AddClip(std::move(hint));
+  add(hint);
 
   // The refused swap: a short push towards the other jewel and back.
   struct Dir { const char* name; Vector3 to; };
@@ -63,8 +67,14 @@ void AddLookClips(Animation& a) {
     AnimationClip c(d.name);
     c.Curve("", AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.1f, d.to.x}, {0.25f, 0.f}});
     c.Curve("", AnimProperty::LocalPositionY, {{0.f, 0.f}, {0.1f, d.to.y}, {0.25f, 0.f}});
-    a.AddClip(std::move(c));
+    add(c);
   }
+  return out;
+}
+
+void AddLookClips(Animation& a) {
+  static const std::vector<std::shared_ptr<const AnimationClip>> clips = BuildLookClips();
+  for (auto& c : clips) a.AddSharedClip(c);
 }
 
 // Every jewel kind: JewelObj and hit area on the root, the picture on the first child.

@@ -344,6 +344,57 @@ TEST_F(AnimationTest, EventThatPlaysAnotherClipHandsOverCleanly) {
   EXPECT_NEAR(gem->transform.localPosition.x, 15.f, 1e-3f);
 }
 
+// One clip held by many players (every jewel's looks): each poses its own object at its own
+// time, and a player that replaces it keeps the others on the shared one.
+TEST_F(AnimationTest, SharedClipPosesEachPlayersOwnObject) {
+  auto shared = std::make_shared<const AnimationClip>(
+      AnimationClip("slide").Curve("glow", AnimProperty::LocalPositionX, {{0.f, 0.f}, {1.f, 6.f}}));
+  GameObject* a = MakeGem();
+  GameObject* b = MakeGem();
+  auto* pa = a->AddComponent<Animation>();
+  auto* pb = b->AddComponent<Animation>();
+  pa->AddSharedClip(shared);
+  pb->AddSharedClip(shared);
+  pa->Play("slide");
+  h.Step(30);
+  pb->Play("slide");
+  h.Step(15);
+  Transform* ga = a->transform.Find("glow");
+  Transform* gb = b->transform.Find("glow");
+  EXPECT_NEAR(ga->localPosition.x, 4.5f, 1e-3f);
+  EXPECT_NEAR(gb->localPosition.x, 1.5f, 1e-3f);
+  // b's own clip of that name replaces the shared one for b only, starting over.
+  pb->AddClip(AnimationClip("slide").Curve("glow", AnimProperty::LocalPositionX, {{0.f, 10.f}, {1.f, 10.f}}));
+  EXPECT_FLOAT_EQ(gb->localPosition.x, 10.f);
+  h.Step(6);
+  EXPECT_NEAR(ga->localPosition.x, 5.1f, 1e-3f);
+  EXPECT_FLOAT_EQ(gb->localPosition.x, 10.f);
+  EXPECT_FLOAT_EQ(shared->curves[0].keys[0].value, 0.f);
+}
+
+// An event that replaces its own clip: the old one stays whole until its playhead stops.
+TEST_F(AnimationTest, EventReplacingItsOwnClipStartsTheNewOneOver) {
+  GameObject* gem = MakeGem();
+  auto* anim = gem->AddComponent<Animation>();
+  int oldAfter = 0;
+  anim->AddClip(AnimationClip("c")
+                    .Curve("", AnimProperty::LocalPositionX, {{0.f, 0.f}, {1.f, 1.f}})
+                    .Event(0.2f, [anim](GameObject&) {
+                      anim->AddClip(AnimationClip("c").Curve("", AnimProperty::LocalPositionX, {{0.f, 5.f}, {0.5f, 6.f}}));
+                    })
+                    .Event(0.2f, [&oldAfter](GameObject&) { ++oldAfter; }));
+  anim->Play("c");
+  h.Step(12);
+  EXPECT_EQ(oldAfter, 0);
+  EXPECT_TRUE(anim->IsPlaying("c"));
+  EXPECT_FLOAT_EQ(gem->transform.localPosition.x, 5.f);
+  h.Step(15);
+  EXPECT_NEAR(gem->transform.localPosition.x, 5.5f, 1e-3f);
+  h.Step(30);
+  EXPECT_FALSE(anim->isPlaying());
+  EXPECT_FLOAT_EQ(gem->transform.localPosition.x, 6.f);
+}
+
 TEST_F(AnimationTest, StopKeepsThePoseAndPlayAutomaticallyOnEnable) {
   GameObject* gem;
   Animation* anim;

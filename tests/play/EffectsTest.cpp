@@ -11,6 +11,8 @@
 #include "board/GribManager.h"
 #include "platform/anim/Animation.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "scenes/EffectTemplates.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -108,6 +110,30 @@ TEST_F(Effects, EachEffectAppearsUnderItsParentAndLeavesOnTime) {
   const Vector3 want = GribManager::cell->GribCellObj[4][1]->transform->position();
   EXPECT_NEAR(ice->transform.position().x, want.x, 1e-4);
   EXPECT_NEAR(ice->transform.position().y, want.y, 1e-4);
+}
+
+// Unseen (a run that draws nothing) the particle star builds no looks, yet it takes the same
+// draws from the decoration generator and its clip lasts as long as when it shows.
+TEST_F(Effects, ParticleStarUnseenDrawsAndLastsAsWhenSeen) {
+  Open(FullMap());
+  const Template star = MakeEffectTemplates()[13];
+  struct Seen { float length; int next; size_t curves; };
+  auto build = [&](bool unseen) {
+    AnimationClip::SetDecorUnseen(unseen);
+    Random::Decor().Seed(7);
+    GameObject* obj = Instantiate(star, nullptr);
+    const AnimationClip* clip = obj->GetComponent<Animation>()->GetClip("Sparkle");
+    Seen s{clip->length(), Random::Decor().Range(0, 1 << 30), clip->curves.size()};
+    Destroy(obj);
+    Step(1);
+    return s;
+  };
+  const Seen shown = build(false), unseen = build(true);
+  AnimationClip::SetDecorUnseen(false);
+  EXPECT_FLOAT_EQ(unseen.length, shown.length);
+  EXPECT_EQ(unseen.next, shown.next);
+  EXPECT_EQ(shown.curves, 24u);
+  EXPECT_LT(unseen.curves, shown.curves);
 }
 
 TEST_F(Effects, ShotsTurnToTheirTargetAndTheThunderComesFromTheEnergyBar) {

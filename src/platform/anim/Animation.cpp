@@ -3,25 +3,33 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
-void Animation::AddClip(AnimationClip clip) {
+void Animation::AddClip(AnimationClip clip) { AddSharedClip(std::make_shared<const AnimationClip>(std::move(clip))); }
+
+void Animation::AddSharedClip(std::shared_ptr<const AnimationClip> clip) {
   for (auto& c : clips_)
-    if (c->name == clip.name) {
-      *c = std::move(clip);
+    if (c->name == clip->name) {
+      c = std::move(clip);
       // The playing clip changed under the playhead: start it over.
       if (current_ == c->name) Play(current_);
       return;
     }
-  clips_.push_back(std::make_unique<AnimationClip>(std::move(clip)));
+  clips_.push_back(std::move(clip));
 }
 
-AnimationClip* Animation::GetClip(const std::string& name) {
+const AnimationClip* Animation::GetClip(const std::string& name) const {
   for (auto& c : clips_)
     if (c->name == name) return c.get();
   return nullptr;
 }
 
 bool Animation::Play(const std::string& name) {
-  AnimationClip* clip = GetClip(name);
+  const AnimationClip* clip = nullptr;
+  for (auto& c : clips_)
+    if (c->name == name) {
+      playing_ = c;
+      clip = c.get();
+      break;
+    }
   if (!clip) return false;
   current_ = name;
   head_.Restart();
@@ -36,6 +44,7 @@ bool Animation::Play() { return !clips_.empty() && Play(clips_.front()->name); }
 
 void Animation::Stop() {
   current_.clear();
+  playing_.reset();
   head_.Restart();
 }
 
@@ -44,7 +53,7 @@ bool Animation::IsPlaying(const std::string& name) const { return !current_.empt
 bool Animation::isPlaying() const { return !current_.empty(); }
 
 void Animation::Sample(const std::string& name, float t) {
-  if (AnimationClip* clip = GetClip(name); clip && gameObject) clip->Sample(*gameObject, t, this);
+  if (const AnimationClip* clip = GetClip(name); clip && gameObject) clip->Sample(*gameObject, t, this);
 }
 
 void Animation::OnEnable() {
@@ -55,13 +64,11 @@ void Animation::Update() {
   if (playFrame_ == Time::frameCount) return;
   // Most players on a board sit idle; they leave the tick passes until the next Play.
   if (current_.empty()) return RestTicks();
-  AnimationClip* clip = GetClip(current_);
-  if (!clip) {
-    current_.clear();
-    return RestTicks();
-  }
+  // Held here, the clip outlives a replacement by one of its own events.
+  std::shared_ptr<const AnimationClip> clip = playing_;
   if (head_.Advance(*clip, Time::deltaTime * speed, *gameObject, this) == ClipPlayhead::Step::Ended) {
     current_.clear();
+    playing_.reset();
     RestTicks();
   }
 }

@@ -18,6 +18,8 @@ class Animation : public Component {
 
   /// Adds a clip; one of the same name is replaced (a clip built at run time again).
   void AddClip(AnimationClip clip);
+  /// Adds a clip many players hold alike (built once, e.g. for every jewel); replaced like any.
+  void AddSharedClip(std::shared_ptr<const AnimationClip> clip);
   /// Plays a clip from time 0; false when there is none of that name.
   bool Play(const std::string& name);
   /// Plays the default clip (the first added).
@@ -26,7 +28,7 @@ class Animation : public Component {
   void Stop();
   bool IsPlaying(const std::string& name) const;
   bool isPlaying() const;
-  AnimationClip* GetClip(const std::string& name);
+  const AnimationClip* GetClip(const std::string& name) const;
   /// Name of the clip playing, "" when stopped.
   const std::string& currentClip() const { return current_; }
   /// Seconds into the clip playing.
@@ -38,8 +40,10 @@ class Animation : public Component {
   void Update() override;
 
  private:
-  std::vector<std::unique_ptr<AnimationClip>> clips_;  // stable while events run
+  // Stable while events run: a replaced clip's old copy lives on until the playhead leaves it.
+  std::vector<std::shared_ptr<const AnimationClip>> clips_;
   std::string current_;
+  std::shared_ptr<const AnimationClip> playing_;  // the clip named current_
   ClipPlayhead head_;
   int playFrame_ = -1;
 };

@@ -20,19 +20,24 @@ float AnimationCurve::Evaluate(float t) const {
   return a.value + (b.value - a.value) * ((t - a.time) / span);
 }
 
-float AnimationClip::length() const {
+const AnimationClip::Length& AnimationClip::Shape() const {
   // The playhead asks every frame; the answer changes only when curves or events do.
   Length& l = length_;
   if (l.value >= 0.f && l.curves == curves.data() && l.curveCount == curves.size() && l.events == events.data() &&
       l.eventCount == events.size())
-    return l.value;
+    return l;
   float len = 0.f;
-  for (auto& c : curves)
+  bool anySwitch = false;
+  for (auto& c : curves) {
     if (!c.keys.empty()) len = std::max(len, c.keys.back().time);
+    anySwitch = anySwitch || c.property == AnimProperty::PlayerEnabled;
+  }
   for (auto& e : events) len = std::max(len, e.time);
-  l = {curves.data(), curves.size(), events.data(), events.size(), len};
-  return len;
+  l = {curves.data(), curves.size(), events.data(), events.size(), len, anySwitch};
+  return l;
 }
+
+float AnimationClip::length() const { return Shape().value; }
 
 AnimationClip& AnimationClip::Curve(std::string childPath, AnimProperty prop, std::vector<Keyframe> keys) {
   std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
@@ -131,6 +136,7 @@ void AnimationClip::Sample(GameObject& root, float t, Component* player) const {
   // targets are checked again.
   bool check = true;
   const bool unseen = decor && decorUnseen_;
+  if (unseen && !Shape().anySwitch) return;
   for (size_t i = 0; i < curves.size(); ++i) {
     const AnimationCurve& c = curves[i];
     if (unseen && c.property != AnimProperty::PlayerEnabled) continue;

@@ -123,15 +123,18 @@ class AnimationClip {
     std::vector<GameObject*> of;
   };
   mutable Targets targets_;
-  // length() of the curves and events as they were when it was last worked out.
+  // length() of the curves and events as they were when it was last worked out, and whether
+  // any curve is an enabled switch (all an unseen decor clip applies).
   struct Length {
     const void* curves = nullptr;
     size_t curveCount = 0;
     const void* events = nullptr;
     size_t eventCount = 0;
     float value = -1.f;
+    bool anySwitch = false;
   };
   mutable Length length_;
+  const Length& Shape() const;
   inline static bool decorUnseen_ = false;
   bool TargetsHold(const GameObject& root) const;
   void FindTargets(GameObject& root) const;

@@ -6,5 +6,5 @@
 class GameObject;
 
 /// Plays "Moveto" on obj's animation player (added when missing) from `from` to `to`; with
-/// `holdZ` the local z stays at `z` all the way.
-void PlayMoveClip(GameObject* obj, Vector3 from, Vector3 to, float duration, bool holdZ, float z);
+/// `holdZ` the local z stays at `z` all the way. A `decor` move only shows (see AnimationClip::decor).
+void PlayMoveClip(GameObject* obj, Vector3 from, Vector3 to, float duration, bool holdZ, float z, bool decor = false);
