@@ -72,9 +72,11 @@ Template ScorePopup() {
             t->bold = true;
             t->color = UiKit::kGold;
             t->shadow = true;
+            // The value's rise and pop only show: nothing in it takes presses.
             AnimationClip c("Float");
             c.Curve("Value", AnimProperty::LocalPositionY, {{0.f, 0.f}, {0.5f, 34.f}})
-                .Scale("Value", {{0.f, 0.5f}, {0.1f, 1.15f}, {0.2f, 1.f}});
+                .Scale("Value", {{0.f, 0.5f}, {0.1f, 1.15f}, {0.2f, 1.f}})
+                .Decor();
             Clip(o, std::move(c));
           }};
 }

@@ -249,28 +249,28 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
     return button && NavSelect(s, button->GetComponent<RectTransform>()->ScreenCenter(), opt.nav, button);
   };
   while (s.frame() < maxFrames) {
-    if (s.Skipped() || s.Lost() || SimSession::Condition("win-screen")) break;
+    if (s.Skipped() || s.Lost() || SimSession::Shown(SimSession::Panel::Win)) break;
     Timer* t = Timer::timer;
     if (s.Won() || !t) {
       s.Step(1);  // the end-of-level sequence runs on to the result screen
       continue;
     }
-    if (SimSession::Shown("objMenuHelp")) {
+    if (SimSession::Shown(SimSession::Panel::Help)) {
       if (!click("Close", Obj(t->objMenuHelp))) s.Step(1);
       continue;
     }
-    if (SimSession::Shown("objRequestHintTable")) {
+    if (SimSession::Shown(SimSession::Panel::HintOffer)) {
       GameObject* panel = Supporter::sp ? Supporter::sp->objRequestHintTable : nullptr;
       if (!click("btnNo1", panel) && !click("btnOK2", panel) && !click("btnClose1", panel))
         s.Step(1);
       continue;
     }
-    if (SimSession::Shown("ReviveMenuUI")) {
+    if (SimSession::Shown(SimSession::Panel::Revive)) {
       const bool take = opt.revive && SimSession::VideoAvailable();
       if (!click(take ? "Revive" : "No", Obj(t->ReviveMenuUI))) s.Step(1);
       continue;
     }
-    if (SimSession::Shown("PauseUI")) {
+    if (SimSession::Shown(SimSession::Panel::Pause)) {
       if (!click("Resume", Obj(t->PauseUI))) s.Step(1);
       continue;
     }
@@ -361,16 +361,16 @@ void BotDriver::Tick() {
     }
     return false;
   };
-  if (SimSession::Shown("objMenuHelp")) {
+  if (SimSession::Shown(SimSession::Panel::Help)) {
     button("Close", Obj(t->objMenuHelp));
     return;
   }
-  if (SimSession::Shown("objRequestHintTable")) {
+  if (SimSession::Shown(SimSession::Panel::HintOffer)) {
     GameObject* panel = Supporter::sp ? Supporter::sp->objRequestHintTable : nullptr;
     if (!button("btnNo1", panel) && !button("btnOK2", panel)) button("btnClose1", panel);
     return;
   }
-  if (SimSession::Shown("ReviveMenuUI")) {
+  if (SimSession::Shown(SimSession::Panel::Revive)) {
     button(revive_ && SimSession::VideoAvailable() ? "Revive" : "No", Obj(t->ReviveMenuUI));
     return;
   }

@@ -339,6 +339,18 @@ bool SimSession::Shown(const char* screen) {
   return shown;
 }
 
+bool SimSession::Shown(Panel panel) {
+  Timer* t = Timer::timer;
+  switch (panel) {
+    case Panel::Help: return t && Active(t->objMenuHelp);
+    case Panel::HintOffer: return Supporter::sp && Active(Supporter::sp->objRequestHintTable);
+    case Panel::Revive: return t && Active(t->ReviveMenuUI);
+    case Panel::Pause: return t && Active(t->PauseUI);
+    case Panel::Win: return t && Active(t->WinUI);
+  }
+  return false;
+}
+
 std::vector<std::string> SimSession::Screens() {
   std::vector<std::string> out;
   ForEachScreen([&](const char* name, const Ref<GameObject>& o) {

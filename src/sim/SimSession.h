@@ -90,6 +90,9 @@ class SimSession {
   /// Names of the screens and panels shown.
   static std::vector<std::string> Screens();
   static bool Shown(const char* screen);
+  /// The panels a bot answers, looked up directly (it asks every frame).
+  enum class Panel { Help, HintOffer, Revive, Pause, Win };
+  static bool Shown(Panel panel);
   /// The active button `name` (a name or a path's last parts), under `under` when given.
   static GameObject* FindButton(const std::string& name, GameObject* under = nullptr);
   /// Whether a rewarded video could be shown now.
