@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -33,7 +34,19 @@ struct Figures {
     double target = 0;
     long requests = 0, failures = 0;
     double seconds = 0, p50 = 0, p99 = 0, max = 0;
+    double kindP99[4] = {};  // leaderboard write, leaderboard read, saved game, event batch
 };
+
+const char* const kKinds[4] = {"board write", "board read", "save", "events"};
+
+int KindOf(int op) { return op < 8 ? 0 : op < 14 ? 1 : op < 17 ? 2 : 3; }
+
+double Percentile(std::vector<float>& v, int pct) {
+    if (v.empty()) return 0;
+    auto at = v.begin() + static_cast<long>(std::min(v.size() - 1, v.size() * pct / 100));
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
+}
 
 // A lustrane-server process on a free port; it inherits this process's CPU affinity.
 struct Served {
@@ -71,6 +84,7 @@ void UseCores(int from, int to) {
 // Clients pace themselves to `rate` requests a second in all (0: as fast as they can).
 Figures Run(const std::string& kind, int port, int clients, double seconds, long maxPerClient, double rate) {
     std::vector<std::vector<float>> latencies(static_cast<size_t>(clients));
+    std::vector<std::array<std::vector<float>, 4>> byKind(static_cast<size_t>(clients));
     std::atomic<long> failures{0};
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
@@ -132,6 +146,7 @@ Figures Run(const std::string& kind, int port, int clients, double seconds, long
                                        : httplib::to_string(r.error()).c_str());
                 }
                 mine.push_back(ms);
+                byKind[static_cast<size_t>(c)][static_cast<size_t>(KindOf(op))].push_back(ms);
             }
         });
     while (ready < clients) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -145,6 +160,11 @@ Figures Run(const std::string& kind, int port, int clients, double seconds, long
     for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
     Figures f;
+    for (int k = 0; k < 4; ++k) {
+        std::vector<float> one;
+        for (auto& b : byKind) one.insert(one.end(), b[static_cast<size_t>(k)].begin(), b[static_cast<size_t>(k)].end());
+        f.kindP99[k] = Percentile(one, 99);
+    }
     f.store = kind;
     f.target = rate;
     f.requests = static_cast<long>(all.size());
@@ -168,6 +188,7 @@ int main(int argc, char** argv) {
     double rate = 5000;
     double seconds = 8;
     long maxPerClient = 20000;
+    std::string only;  // "sqlite" or "postgres": one store only
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--clients")) clients = std::clamp(std::atoi(argv[i + 1]), 1, 2000);
         else if (!std::strcmp(argv[i], "--seconds")) seconds = std::clamp(std::atof(argv[i + 1]), 0.5, 120.0);
@@ -176,6 +197,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--db-connections")) dbConnections = std::clamp(std::atoi(argv[i + 1]), 1, 256);
         else if (!std::strcmp(argv[i], "--client-cores")) clientCores = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--max-per-client")) maxPerClient = std::max(1L, std::atol(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--store")) only = argv[i + 1];
     }
     // The service (server and database) gets the first cores, the clients the rest, so the
     // figures are the service's own.
@@ -192,8 +214,8 @@ int main(int argc, char** argv) {
     if (split) UseCores(serverCores, clientEnd);
     std::vector<Figures> rows;
     for (double r : {rate, 0.0}) {
-        rows.push_back(Run("sqlite", lite.port, clients, seconds, maxPerClient, r));
-        rows.push_back(Run("postgres", pg.port, clients, seconds, maxPerClient, r));
+        if (only != "postgres") rows.push_back(Run("sqlite", lite.port, clients, seconds, maxPerClient, r));
+        if (only != "sqlite") rows.push_back(Run("postgres", pg.port, clients, seconds, maxPerClient, r));
     }
     for (pid_t pid : {lite.pid, pg.pid}) {
         kill(pid, SIGTERM);
@@ -210,6 +232,11 @@ int main(int argc, char** argv) {
         std::printf("%-10s %10s %10ld %10.0f %9.2f %9.2f %9.2f %9ld\n", f.store.c_str(),
                     f.target > 0 ? std::to_string(static_cast<int>(f.target)).c_str() : "all out", f.requests,
                     f.requests / f.seconds, f.p50, f.p99, f.max, f.failures);
+    std::printf("\np99 ms by request %-10s %12s %12s %12s %12s\n", "", kKinds[0], kKinds[1], kKinds[2], kKinds[3]);
+    for (const auto& f : rows)
+        std::printf("%-10s %-18s %12.2f %12.2f %12.2f %12.2f\n", f.store.c_str(),
+                    f.target > 0 ? std::to_string(static_cast<int>(f.target)).c_str() : "all out", f.kindP99[0],
+                    f.kindP99[1], f.kindP99[2], f.kindP99[3]);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;

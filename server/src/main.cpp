@@ -35,7 +35,7 @@ options:
   --listen H:P     address to serve on (default 127.0.0.1:8080)
   --cert FILE --key FILE
                    serve HTTPS with this certificate chain and key (PEM)
-  --threads N      connections served at once (default 64)
+  --threads N      requests answered at once (default 64)
   --connections N  database connections per process (default 8)
   --rate R --burst B
                    requests a second per player, or per address without a token (50, 100)
@@ -43,11 +43,6 @@ options:
   --trust-proxy    take the client's address from X-Real-IP (only behind our nginx)
   --quiet          no access log
 )";
-
-HttpHost* running = nullptr;
-void OnSignal(int) {
-    if (running) running->Stop();
-}
 
 bool SplitHostPort(const std::string& text, std::string& host, int& port) {
     auto colon = text.rfind(':');
@@ -145,6 +140,7 @@ int main(int argc, char** argv) {
     limits.maxBody = host.maxBody;
     Api api(*store, limits);
     try {
+        host.stopOnSignals = true;
         HttpHost server(api, host);
         int bound = server.Bind(address, port);
         if (bound < 0) {
@@ -157,12 +153,8 @@ int main(int argc, char** argv) {
         // The port line is read by scripts and tests that asked for port 0.
         std::printf("listening on %s:%d (%s)\n", address.c_str(), bound, host.certFile.empty() ? "http" : "https");
         std::fflush(stdout);
-        running = &server;
-        std::signal(SIGINT, OnSignal);
-        std::signal(SIGTERM, OnSignal);
         std::signal(SIGPIPE, SIG_IGN);
         server.Run();
-        running = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lustrane-server: %s\n", e.what());
         return 1;

@@ -103,14 +103,18 @@ TEST(ServerProcess, ServesHttpsWithItsCertificate) {
     EXPECT_TRUE(!plain || plain->status >= 400);
 }
 
-TEST(ServerProcess, ABodyOverTheCapIsRefusedBeforeItIsRead) {
+TEST(ServerProcess, ABodyOverTheCapGets413AndOneFarOverItIsCutOffUnread) {
     std::string dir = TempDir("lustrane-cap");
     ServerProcess server("sqlite:" + dir + "/db");
     auto c = server.Client();
-    auto r = c.Post("/v1/events", std::string(3 * 1024 * 1024, ' '), "application/json");
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, 413);
-    EXPECT_NE(r->body.find("\"error\""), std::string::npos);
+    auto over = c.Post("/v1/events", std::string(3 * 1024 * 1024, ' '), "application/json");
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->status, 413);
+    EXPECT_NE(over->body.find("\"error\""), std::string::npos);
+    // Far over it: the server closes the connection after the headers instead of reading on.
+    auto far = server.Client().Post("/v1/events", std::string(64 * 1024 * 1024, ' '), "application/json");
+    EXPECT_FALSE(far);
+    EXPECT_TRUE(server.Client().Get("/healthz"));  // and goes on serving
 }
 
 TEST(ServerProcess, TwoProcessesOnOnePostgresServeTheSameData) {
