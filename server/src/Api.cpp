@@ -346,13 +346,13 @@ ApiResponse Api::Route(const ApiRequest& r) {
         g.cover = std::move(*coverBytes);
         g.playTimeMs = *play;
         g.writtenAt = *written;
-        if (!store_.GetSave(me->id, name) && store_.CountSaves(me->id) >= limits_.maxSavesPerPlayer)
-            return Error(409, "too_many_saves", "delete a saved game first");
-        auto [kept, took] = store_.PutSave(me->id, g);
-        return Json(200, {{"written", took},
+        auto put = store_.PutSave(me->id, g, limits_.maxSavesPerPlayer);
+        if (!put.kept) return Error(409, "too_many_saves", "delete a saved game first");
+        const auto& kept = *put.kept;
+        return Json(200, {{"written", put.written},
                           {"kept", {{"name", kept.name}, {"description", kept.description},
                                     {"play_time_ms", kept.playTimeMs}, {"written_at", kept.writtenAt},
-                                    {"size", kept.contents.size()}}}});
+                                    {"size", kept.size}}}});
     }
     return Error(404, "not_found", "no such address");
 }

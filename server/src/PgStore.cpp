@@ -36,12 +36,22 @@ const std::vector<std::pair<const char*, const char*>>& Statements() {
                  "ORDER BY l.level DESC, l.reached_at, l.player_id LIMIT $1 OFFSET $2"},
         {"before", "SELECT COUNT(*) FROM leaderboard WHERE level > $1 OR (level = $1 AND "
                    "(reached_at < $2 OR (reached_at = $2 AND player_id < $3)))"},
-        {"put_save", "INSERT INTO saves (player_id, name, description, contents, cover, play_time_ms, written_at) "
-                     "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (player_id, name) DO UPDATE SET "
+        // One statement: the cap, the longest-play rule, and what is kept afterwards (without
+        // its contents, which the caller has).
+        {"put_save", "WITH room AS (SELECT EXISTS (SELECT 1 FROM saves WHERE player_id = $1 AND name = $2) "
+                     "OR (SELECT COUNT(*) FROM saves WHERE player_id = $1) < $8 AS ok), "
+                     "up AS (INSERT INTO saves (player_id, name, description, contents, cover, play_time_ms, written_at) "
+                     "SELECT $1, $2, $3, $4, $5, $6, $7 FROM room WHERE ok "
+                     "ON CONFLICT (player_id, name) DO UPDATE SET "
                      "description = excluded.description, contents = excluded.contents, cover = excluded.cover, "
                      "play_time_ms = excluded.play_time_ms, written_at = excluded.written_at "
                      "WHERE excluded.play_time_ms >= saves.play_time_ms "
-                     "RETURNING name, description, contents, cover, play_time_ms, written_at"},
+                     "RETURNING name, description, play_time_ms, written_at, LENGTH(contents)) "
+                     "SELECT true, * FROM up UNION ALL "
+                     "SELECT false, name, description, play_time_ms, written_at, LENGTH(contents) FROM saves "
+                     "WHERE player_id = $1 AND name = $2 AND NOT EXISTS (SELECT 1 FROM up)"},
+        {"save_info", "SELECT false, name, description, play_time_ms, written_at, LENGTH(contents) FROM saves "
+                      "WHERE player_id = $1 AND name = $2"},
         {"get_save", "SELECT name, description, contents, cover, play_time_ms, written_at FROM saves "
                      "WHERE player_id = $1 AND name = $2"},
         {"list_saves", "SELECT name, description, play_time_ms, written_at, LENGTH(contents) FROM saves "
@@ -237,19 +247,24 @@ std::vector<LeaderboardRow> PgStore::Around(int64_t playerId, int radius) {
     });
 }
 
-std::pair<SavedGame, bool> PgStore::PutSave(int64_t playerId, const SavedGame& game) {
+PutResult PgStore::PutSave(int64_t playerId, const SavedGame& game, int maxSaves) {
     Lease l(*this);
-    auto row = [](const pqxx::row& r) {
-        return SavedGame{r[0].as<std::string>(), r[1].as<std::string>(), Bytes(r[2]), Bytes(r[3]),
-                         r[4].as<int64_t>(), r[5].as<int64_t>()};
+    auto result = [](const pqxx::result& r) {
+        PutResult out;
+        if (r.empty()) return out;
+        out.written = r[0][0].as<bool>();
+        out.kept = SavedGameInfo{r[0][1].as<std::string>(), r[0][2].as<std::string>(), r[0][3].as<int64_t>(),
+                                 r[0][4].as<int64_t>(), r[0][5].as<int64_t>()};
+        return out;
     };
     return InTx<pqxx::nontransaction>(l.get(), [&](pqxx::transaction_base& w) {
-        auto written = w.exec_prepared("put_save", playerId, game.name, game.description,
-                                       pqxx::binarystring(game.contents), pqxx::binarystring(game.cover),
-                                       game.playTimeMs, game.writtenAt);
-        if (!written.empty()) return std::pair{row(written[0]), true};
-        // A longer play was kept: tell what it is.
-        return std::pair{row(w.exec_prepared1("get_save", playerId, game.name)), false};
+        auto r = w.exec_prepared("put_save", playerId, game.name, game.description, pqxx::binarystring(game.contents),
+                                 pqxx::binarystring(game.cover), game.playTimeMs, game.writtenAt,
+                                 static_cast<int64_t>(maxSaves));
+        if (!r.empty()) return result(r);
+        // Nothing written and nothing in this statement's snapshot: either the cap refused it,
+        // or the row was made by a write that committed after the snapshot; look again.
+        return result(w.exec_prepared("save_info", playerId, game.name));
     });
 }
 

@@ -379,8 +379,12 @@ std::vector<LeaderboardRow> SqliteStore::Around(int64_t playerId, int radius) {
     return out;
 }
 
-std::pair<SavedGame, bool> SqliteStore::PutSave(int64_t playerId, const SavedGame& game) {
+PutResult SqliteStore::PutSave(int64_t playerId, const SavedGame& game, int maxSaves) {
     return Write([&](sqlite3* db) {
+        PutResult out;
+        Stmt room(db, "SELECT COUNT(*), COALESCE(SUM(name = ?), 0) FROM saves WHERE player_id = ?");
+        room.Bind(1, game.name).Bind(2, playerId).Step();
+        if (room.Int(1) == 0 && room.Int(0) >= maxSaves) return out;
         Stmt(db, "INSERT INTO saves (player_id, name, description, contents, cover, play_time_ms, written_at) "
                  "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player_id, name) DO UPDATE SET "
                  "description = excluded.description, contents = excluded.contents, cover = excluded.cover, "
@@ -388,13 +392,12 @@ std::pair<SavedGame, bool> SqliteStore::PutSave(int64_t playerId, const SavedGam
                  "WHERE excluded.play_time_ms >= saves.play_time_ms")
             .Bind(1, playerId).Bind(2, game.name).Bind(3, game.description).BindBlob(4, game.contents)
             .BindBlob(5, game.cover).Bind(6, game.playTimeMs).Bind(7, game.writtenAt).Step();
-        bool took = sqlite3_changes(db) > 0;
-        Stmt s(db, "SELECT name, description, contents, cover, play_time_ms, written_at FROM saves "
+        out.written = sqlite3_changes(db) > 0;
+        Stmt s(db, "SELECT name, description, play_time_ms, written_at, LENGTH(contents) FROM saves "
                    "WHERE player_id = ? AND name = ?");
         s.Bind(1, playerId).Bind(2, game.name);
-        SavedGame kept;
-        if (s.Step()) kept = {s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4), s.Int(5)};
-        return std::pair{kept, took};
+        if (s.Step()) out.kept = SavedGameInfo{s.Text(0), s.Text(1), s.Int(2), s.Int(3), s.Int(4)};
+        return out;
     });
 }
 

@@ -29,7 +29,7 @@ public:
     int SubmitLevel(int64_t playerId, int level) override;
     std::vector<LeaderboardRow> Top(int count) override;
     std::vector<LeaderboardRow> Around(int64_t playerId, int radius) override;
-    std::pair<SavedGame, bool> PutSave(int64_t playerId, const SavedGame& game) override;
+    PutResult PutSave(int64_t playerId, const SavedGame& game, int maxSaves) override;
     std::optional<SavedGame> GetSave(int64_t playerId, const std::string& name) override;
     std::vector<SavedGameInfo> ListSaves(int64_t playerId) override;
     bool DeleteSave(int64_t playerId, const std::string& name) override;

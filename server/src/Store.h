@@ -46,6 +46,11 @@ struct SavedGameInfo {
     int64_t size = 0;
 };
 
+struct PutResult {
+    std::optional<SavedGameInfo> kept;
+    bool written = false;
+};
+
 struct StoredEvent {
     int64_t seq = 0;
     std::string id;
@@ -80,9 +85,10 @@ public:
     // The player's own row with up to `radius` rows on each side; empty when the player has none.
     virtual std::vector<LeaderboardRow> Around(int64_t playerId, int radius) = 0;
 
-    // Writes the game unless a stored one of that name has a longer play time; returns the
-    // version kept afterwards and whether the write took.
-    virtual std::pair<SavedGame, bool> PutSave(int64_t playerId, const SavedGame& game) = 0;
+    // Writes the game unless a stored one of that name has a longer play time, or the player
+    // keeps `maxSaves` others already; tells what is kept under that name afterwards (nothing
+    // when the cap refused it) and whether the write took.
+    virtual PutResult PutSave(int64_t playerId, const SavedGame& game, int maxSaves) = 0;
     virtual std::optional<SavedGame> GetSave(int64_t playerId, const std::string& name) = 0;
     virtual std::vector<SavedGameInfo> ListSaves(int64_t playerId) = 0;
     virtual bool DeleteSave(int64_t playerId, const std::string& name) = 0;

@@ -60,26 +60,47 @@ TEST_P(EachStore, SavedGamesKeepTheLongestPlayTime) {
     int64_t p = s->CreatePlayer("P", "h");
     int64_t q = s->CreatePlayer("Q", "hq");
     std::string binary("\x89PNG\r\n\x1a\n\0\xff", 10);
-    auto [kept, took] = s->PutSave(p, {"Autosaved", "first", "1,3,64200,True,", binary, 5000, 1});
-    EXPECT_TRUE(took);
-    EXPECT_EQ(kept.cover, binary);
+    auto put = s->PutSave(p, {"Autosaved", "first", "1,3,64200,True,", binary, 5000, 1}, 20);
+    EXPECT_TRUE(put.written);
+    ASSERT_TRUE(put.kept);
+    EXPECT_EQ(put.kept->size, 15);
+    EXPECT_EQ(s->GetSave(p, "Autosaved")->cover, binary);
     // A shorter play time loses; an equal or longer one wins.
-    std::tie(kept, took) = s->PutSave(p, {"Autosaved", "older", "x", "", 4000, 2});
-    EXPECT_FALSE(took);
-    EXPECT_EQ(kept.description, "first");
-    std::tie(kept, took) = s->PutSave(p, {"Autosaved", "newer", "y", "", 6000, 3});
-    EXPECT_TRUE(took);
+    put = s->PutSave(p, {"Autosaved", "older", "x", "", 4000, 2}, 20);
+    EXPECT_FALSE(put.written);
+    ASSERT_TRUE(put.kept);
+    EXPECT_EQ(put.kept->description, "first");
+    EXPECT_EQ(put.kept->playTimeMs, 5000);
+    put = s->PutSave(p, {"Autosaved", "newer", "y", "", 6000, 3}, 20);
+    EXPECT_TRUE(put.written);
+    EXPECT_EQ(put.kept->description, "newer");
     EXPECT_EQ(s->GetSave(p, "Autosaved")->contents, "y");
     // Saves belong to their player.
     EXPECT_FALSE(s->GetSave(q, "Autosaved"));
     EXPECT_FALSE(s->DeleteSave(q, "Autosaved"));
     EXPECT_EQ(s->CountSaves(p), 1);
-    s->PutSave(p, {"save2", "two", "z", "", 1, 9});
+    s->PutSave(p, {"save2", "two", "z", "", 1, 9}, 20);
     auto list = s->ListSaves(p);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].name, "save2");  // newest first
     EXPECT_TRUE(s->DeleteSave(p, "save2"));
     EXPECT_EQ(s->CountSaves(p), 1);
+}
+
+TEST_P(EachStore, APlayerFullOfSavesMayOnlyOverwriteOne) {
+    auto s = FreshStore(GetParam());
+    int64_t p = s->CreatePlayer("P", "h");
+    int64_t q = s->CreatePlayer("Q", "hq");
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(s->PutSave(p, {"s" + std::to_string(i), "", "c", "", 10, i}, 3).written);
+    auto refused = s->PutSave(p, {"s3", "", "c", "", 10, 9}, 3);
+    EXPECT_FALSE(refused.written);
+    EXPECT_FALSE(refused.kept);
+    EXPECT_FALSE(s->GetSave(p, "s3"));
+    auto again = s->PutSave(p, {"s1", "again", "cc", "", 11, 9}, 3);
+    EXPECT_TRUE(again.written);
+    EXPECT_EQ(again.kept->size, 2);
+    EXPECT_TRUE(s->PutSave(q, {"s3", "", "c", "", 10, 9}, 3).written);  // another player's room
+    EXPECT_EQ(s->CountSaves(p), 3);
 }
 
 TEST_P(EachStore, EventsAreStoredOncePerId) {
