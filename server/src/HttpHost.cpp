@@ -63,15 +63,24 @@ struct HttpHost::Core {
 
 namespace {
 
+// Connections still waiting in the loop point into the server (its connection count): the
+// loop drops them while the server is still there.
+struct Loop : asio::io_context {
+    void DropWaiting() { shutdown(); }
+};
+
 template <class Traits>
 class Hosted final : public HttpHost::Core {
 public:
-    explicit Hosted(rio::server_settings_t<Traits> settings) : server_(rio::own_io_context(), std::move(settings)) {}
+    explicit Hosted(rio::server_settings_t<Traits> settings)
+        : server_(rio::external_io_context(loop_), std::move(settings)) {}
+    ~Hosted() override { loop_.DropWaiting(); }
     void Open() override { server_.open_sync(); }
     void Close() override { server_.close_sync(); }
-    asio::io_context& Loop() override { return server_.io_context(); }
+    asio::io_context& Loop() override { return loop_; }
 
 private:
+    struct Loop loop_;
     rio::http_server_t<Traits> server_;
 };
 
