@@ -498,3 +498,73 @@ TEST(EngineTickTest, StartWaitsForActivationOrEnablingInAnyLaterFrame) {
   EXPECT_EQ(a->starts + b->starts, 2);
 }
 }  // namespace
+
+namespace {
+// Each pass has its own list: types with one hook, the other or both keep creation order in
+// each, through resting, rejoining, additions mid-pass and removals.
+TEST(EngineTickTest, EachPassKeepsCreationOrderThroughRestsAndRemovals) {
+  Harness h;
+  static std::vector<std::string> log;
+  log.clear();
+  struct Early : Component {
+    std::string tag;
+    void Update() override { log.push_back("U" + tag); }
+  };
+  struct Late : Component {
+    std::string tag;
+    void LateUpdate() override { log.push_back("L" + tag); }
+  };
+  struct Both : Component {
+    std::string tag;
+    bool restNext = false;
+    void Update() override {
+      log.push_back("U" + tag);
+      if (restNext) {
+        restNext = false;
+        RestTicks();
+      }
+    }
+    void LateUpdate() override { log.push_back("L" + tag); }
+  };
+  struct Spawner : Component {
+    bool spawn = false;
+    void Update() override {
+      if (!spawn) return;
+      spawn = false;
+      // Starts in the next frame's start step, then ticks in both passes.
+      gameObject->AddComponent<Both>()->tag = "n";
+    }
+  };
+  GameObject* o = GameObject::Create("O");
+  auto* a = o->AddComponent<Early>();
+  a->tag = "a";
+  auto* b = o->AddComponent<Both>();
+  b->tag = "b";
+  auto* c = o->AddComponent<Late>();
+  c->tag = "c";
+  auto* s = o->AddComponent<Spawner>();
+  auto* d = o->AddComponent<Both>();
+  d->tag = "d";
+  h.Step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Ua", "Ub", "Ud", "Lb", "Lc", "Ld"}));
+
+  // b rests from its update: out of the late pass too, until it rejoins in creation order.
+  log.clear();
+  b->restNext = true;
+  s->spawn = true;
+  h.Step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Ua", "Ub", "Ud", "Lc", "Ld"}));
+  log.clear();
+  b->RejoinTicks();
+  h.Step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Ua", "Ub", "Ud", "Un", "Lb", "Lc", "Ld", "Ln"}));
+
+  // A removed component leaves both lists; the rest keep their order after compaction.
+  log.clear();
+  DestroyComponent(d);
+  h.Step(1);
+  log.clear();
+  h.Step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Ua", "Ub", "Un", "Lb", "Lc", "Ln"}));
+}
+}  // namespace

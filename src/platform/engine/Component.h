@@ -74,5 +74,6 @@ class Component : public Object {
   bool resting_ = false;  // idle, out of the tick passes until it rejoins
   const std::type_info* type_ = nullptr;  // the exact type it was added as
   uint64_t serial_ = 0;
-  size_t registryIndex_ = 0;
+  size_t updateIndex_ = SIZE_MAX;  // slots in World's tick lists
+  size_t lateIndex_ = SIZE_MAX;
 };

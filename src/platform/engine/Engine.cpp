@@ -15,14 +15,14 @@ Hooks& GetHooks() {
 }
 
 namespace {
-// `hook` picks the components whose type declares the pass's hook (the others' would do nothing).
+// `list` holds the components whose type declares the pass's hook (the others' would do nothing).
 template <class F>
-void ForEachLive(bool Component::*hook, F&& f) {
+void ForEachLive(const World::TickList& list, F&& f) {
   // Components added during the step join the next frame.
-  const size_t n = World::components.size();
+  const size_t n = list.slots.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = World::components[i];
-    if (c && c->*hook && c->enabled_ && c->awoken_ && c->gameObject->activeInHierarchy()) f(c);
+    Component* c = list.slots[i];
+    if (c && c->enabled_ && c->awoken_ && c->gameObject->activeInHierarchy()) f(c);
   }
 }
 }  // namespace
@@ -39,14 +39,14 @@ void Frame(double rawSeconds) {
   World::StartPending();
   // 4. Tick.
   World::MergeRejoining();
-  ForEachLive(&Component::updates_, [](Component* c) {
+  ForEachLive(World::updates, [](Component* c) {
     if (c->started_) c->Update();
   });
   // 5. Timed sequences waiting a frame, seconds or a condition.
   Scheduler::ResumeTimed(Time::frameCount, Time::time, Time::realtimeSinceStartup);
   // 6. Late tick.
   World::MergeRejoining();
-  ForEachLive(&Component::lateUpdates_, [](Component* c) {
+  ForEachLive(World::lateUpdates, [](Component* c) {
     if (c->started_) c->LateUpdate();
   });
   // 7. Draw.

@@ -40,12 +40,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->transform = &transform;
   raw->serial_ = World::nextSerial++;
   components_.push_back(std::move(c));
-  if (raw->ticks_) {
-    raw->registryIndex_ = World::components.size();
-    World::components.push_back(raw);
-  } else {
-    raw->registryIndex_ = SIZE_MAX;
-  }
+  World::List(raw);
   // Added after the entries the start step has seen: it looks at it without a bump.
   World::notStarted.emplace_back(raw);
   if (World::constructionDepth > 0)

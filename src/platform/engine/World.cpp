@@ -122,16 +122,40 @@ void World::StartPending() {
   startCheckedSerial = keptSerial;
 }
 
-void World::CompactComponents() {
-  if (holes == 0) return;
-  holes = 0;
+namespace {
+void Compact(World::TickList& l, size_t Component::*index) {
+  if (l.holes == 0) return;
+  l.holes = 0;
   size_t w = 0;
-  for (size_t r = 0; r < components.size(); ++r)
-    if (Component* c = components[r]) {
-      c->registryIndex_ = w;
-      components[w++] = c;
+  for (size_t r = 0; r < l.slots.size(); ++r)
+    if (Component* c = l.slots[r]) {
+      c->*index = w;
+      l.slots[w++] = c;
     }
-  components.resize(w);
+  l.slots.resize(w);
+}
+
+// Merges components sorted by serial into a tick list, keeping it in serial order.
+void Merge(World::TickList& l, size_t Component::*index, const std::vector<Component*>& back) {
+  if (back.empty()) return;
+  std::vector<Component*> merged;
+  merged.reserve(l.slots.size() + back.size());
+  size_t j = 0;
+  for (Component* c : l.slots) {
+    if (!c) continue;
+    while (j < back.size() && back[j]->serial_ < c->serial_) merged.push_back(back[j++]);
+    merged.push_back(c);
+  }
+  while (j < back.size()) merged.push_back(back[j++]);
+  for (size_t i = 0; i < merged.size(); ++i) merged[i]->*index = i;
+  l.slots = std::move(merged);
+  l.holes = 0;
+}
+}  // namespace
+
+void World::CompactComponents() {
+  Compact(updates, &Component::updateIndex_);
+  Compact(lateUpdates, &Component::lateIndex_);
 }
 
 void World::MergeRejoining() {
@@ -142,21 +166,16 @@ void World::MergeRejoining() {
     if (Component* c = r.get(); c && !c->resting_ && !c->destroyPending_) back.push_back(c);
   rejoining.clear();
   if (back.empty()) return;
-  // The tick list is in creation (serial) order; merging keeps it so.
+  // The tick lists are in creation (serial) order; merging keeps them so.
   std::sort(back.begin(), back.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
   back.erase(std::unique(back.begin(), back.end()), back.end());
-  std::vector<Component*> merged;
-  merged.reserve(components.size() + back.size());
-  size_t j = 0;
-  for (Component* c : components) {
-    if (!c) continue;
-    while (j < back.size() && back[j]->serial_ < c->serial_) merged.push_back(back[j++]);
-    merged.push_back(c);
+  std::vector<Component*> forUpdate, forLate;
+  for (Component* c : back) {
+    if (c->updates_) forUpdate.push_back(c);
+    if (c->lateUpdates_) forLate.push_back(c);
   }
-  while (j < back.size()) merged.push_back(back[j++]);
-  for (size_t i = 0; i < merged.size(); ++i) merged[i]->registryIndex_ = i;
-  components = std::move(merged);
-  holes = 0;
+  Merge(updates, &Component::updateIndex_, forUpdate);
+  Merge(lateUpdates, &Component::lateIndex_, forLate);
 }
 
 void World::Clear() {

@@ -8,9 +8,18 @@
 
 #include "platform/engine/GameObject.h"
 
+// A tick pass's components in creation order, null once removed.
+struct WorldTickList {
+  std::vector<Component*> slots;
+  size_t holes = 0;  // null slots waiting for compaction
+};
+
 struct World {
-  inline static std::vector<Component*> components;  // ticking ones, creation order; null once removed
-  inline static size_t holes = 0;                     // null slots waiting for compaction
+  using TickList = WorldTickList;
+  // The tick passes' lists: the components whose type declares Update, and those that
+  // declare LateUpdate.
+  inline static TickList updates;
+  inline static TickList lateUpdates;
   inline static std::vector<Ref<Component>> notStarted;  // creation order, until their start hook ran
   // Bumped whenever a waiting component the last start step found not due could have become
   // due (woken, enabled, activated); without a bump the next step looks only at the ones added
@@ -38,16 +47,33 @@ struct World {
   // Declared last so it is destroyed first at exit, while the lists its objects touch remain.
   inline static std::vector<std::unique_ptr<GameObject>> roots;
 
-  /// Takes a component out of the tick list (its slot becomes null).
+  /// Puts a new component at the end of the passes its type takes part in.
+  static void List(Component* c) {
+    c->updateIndex_ = c->lateIndex_ = SIZE_MAX;
+    if (!c->ticks_) return;
+    if (c->updates_) {
+      c->updateIndex_ = updates.slots.size();
+      updates.slots.push_back(c);
+    }
+    if (c->lateUpdates_) {
+      c->lateIndex_ = lateUpdates.slots.size();
+      lateUpdates.slots.push_back(c);
+    }
+  }
+  /// Takes a component out of the tick lists (its slots become null).
   static void Unlist(Component* c) {
-    if (c->registryIndex_ < components.size() && components[c->registryIndex_] == c) {
-      components[c->registryIndex_] = nullptr;
-      ++holes;
+    Unslot(updates, c->updateIndex_, c);
+    Unslot(lateUpdates, c->lateIndex_, c);
+  }
+  static void Unslot(TickList& l, size_t i, Component* c) {
+    if (i < l.slots.size() && l.slots[i] == c) {
+      l.slots[i] = nullptr;
+      ++l.holes;
     }
   }
   /// Takes an idle component out of the tick passes until it rejoins.
   static void Rest(Component* c) {
-    if (c->resting_ || c->registryIndex_ == SIZE_MAX) return;
+    if (c->resting_ || (c->updateIndex_ == SIZE_MAX && c->lateIndex_ == SIZE_MAX)) return;
     Unlist(c);
     c->resting_ = true;
   }
