@@ -3,7 +3,7 @@
 // UI or world, is pressed while it blocks.
 #include "platform/engine/Component.h"
 
-class InputBlocker : public Component {
+class InputBlocker final : public Component {
  public:
   InputBlocker() { ticks_ = false; }
   /// Default on.

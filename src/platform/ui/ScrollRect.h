@@ -14,7 +14,7 @@
 class RectTransform;
 class Scrollbar;
 
-class ScrollRect : public Component, public UiPointerHandler {
+class ScrollRect final : public Component, public UiPointerHandler {
  public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
 

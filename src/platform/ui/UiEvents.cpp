@@ -35,15 +35,18 @@ DownAnswer g_down;
 
 bool Takes(const GameObject& obj, Vector2 px, bool clipped, const UiGeometry::Rect& clip) {
   auto* rt = obj.GetComponent<RectTransform>();
+  // The three kinds are final: their exact types answer without dynamic casts (a raycast asks
+  // every component of every element shown).
   for (auto& c : obj.components()) {
     if (!c->enabled() || c->destroyPending_) continue;
-    if (auto* b = dynamic_cast<InputBlocker*>(c.get())) {
-      if (!b->blocking) continue;
+    const std::type_info* type = c->type_;
+    if (type == &typeid(InputBlocker)) {
+      if (!static_cast<InputBlocker*>(c.get())->blocking) continue;
       if (!rt) return true;  // no rect: the whole screen
-    } else if (auto* im = dynamic_cast<Image*>(c.get())) {
-      if (!im->raycastTarget) continue;
-    } else if (auto* tx = dynamic_cast<Text*>(c.get())) {
-      if (!tx->raycastTarget) continue;
+    } else if (type == &typeid(Image)) {
+      if (!static_cast<Image*>(c.get())->raycastTarget) continue;
+    } else if (type == &typeid(Text)) {
+      if (!static_cast<Text*>(c.get())->raycastTarget) continue;
     } else {
       continue;
     }
