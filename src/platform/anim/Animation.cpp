@@ -8,6 +8,7 @@ void Animation::AddClip(AnimationClip clip) { AddSharedClip(std::make_shared<con
 void Animation::AddSharedClip(std::shared_ptr<const AnimationClip> clip) {
   for (auto& c : clips_)
     if (c->name == clip->name) {
+      if (c == playing_) retired_.push_back(c);
       c = std::move(clip);
       // The playing clip changed under the playhead: start it over.
       if (current_ == c->name) Play(current_);
@@ -64,9 +65,10 @@ void Animation::Update() {
   if (playFrame_ == Time::frameCount) return;
   // Most players on a board sit idle; they leave the tick passes until the next Play.
   if (current_.empty()) return RestTicks();
-  // Held here, the clip outlives a replacement by one of its own events.
-  std::shared_ptr<const AnimationClip> clip = playing_;
-  if (head_.Advance(*clip, Time::deltaTime * speed, *gameObject, this) == ClipPlayhead::Step::Ended) {
+  // A clip one of its own events replaces lives on in retired_ until the advance is over.
+  const ClipPlayhead::Step step = head_.Advance(*playing_, Time::deltaTime * speed, *gameObject, this);
+  retired_.clear();
+  if (step == ClipPlayhead::Step::Ended) {
     current_.clear();
     playing_.reset();
     RestTicks();

@@ -40,10 +40,11 @@ class Animation : public Component {
   void Update() override;
 
  private:
-  // Stable while events run: a replaced clip's old copy lives on until the playhead leaves it.
   std::vector<std::shared_ptr<const AnimationClip>> clips_;
   std::string current_;
   std::shared_ptr<const AnimationClip> playing_;  // the clip named current_
+  // Playing clips replaced meanwhile: kept whole until the playhead has left them.
+  std::vector<std::shared_ptr<const AnimationClip>> retired_;
   ClipPlayhead head_;
   int playFrame_ = -1;
 };

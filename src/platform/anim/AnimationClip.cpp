@@ -199,23 +199,26 @@ bool ClipPlayhead::FireUpTo(const AnimationClip& clip, float t, GameObject& root
 
 ClipPlayhead::Step ClipPlayhead::Advance(const AnimationClip& clip, float dt, GameObject& root, Component* player) {
   const uint64_t serial = serial_;
-  const float len = clip.length();
+  const AnimationClip::Length& shape = clip.Shape();
+  const float len = shape.value;
+  // An unseen decor clip without an enabled switch has nothing to apply: only time and events.
+  const bool poses = !(clip.decor && AnimationClip::decorUnseen_) || shape.anySwitch;
   time_ += std::max(0.f, dt);
   if (clip.loop && len > 0.f) {
     while (time_ + kReach >= len) {
-      clip.Sample(root, len, player);
+      if (poses) clip.Sample(root, len, player);
       if (serial_ != serial) return Step::Interrupted;
       if (!FireUpTo(clip, len, root)) return Step::Interrupted;
       time_ = std::max(0.f, time_ - len);
       nextEvent_ = 0;
     }
-    clip.Sample(root, time_, player);
+    if (poses) clip.Sample(root, time_, player);
     if (serial_ != serial) return Step::Interrupted;
     return FireUpTo(clip, time_, root) ? Step::Running : Step::Interrupted;
   }
   const bool ended = time_ + kReach >= len;
   if (ended) time_ = len;
-  clip.Sample(root, time_, player);
+  if (poses) clip.Sample(root, time_, player);
   if (serial_ != serial) return Step::Interrupted;
   if (!FireUpTo(clip, time_, root)) return Step::Interrupted;
   return ended ? Step::Ended : Step::Running;

@@ -113,6 +113,7 @@ class AnimationClip {
   void Sample(GameObject& root, float t, Component* player) const;
 
  private:
+  friend class ClipPlayhead;
   // Each curve's object under the last root sampled: looked up again when that root's subtree
   // changed (see GameObject::subtreeStamp_), any object was renamed or the curves changed.
   struct Targets {
