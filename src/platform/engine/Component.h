@@ -72,6 +72,7 @@ class Component : public Object {
   bool updates_ = true;      // the type declares Update
   bool lateUpdates_ = true;  // the type declares LateUpdate
   bool resting_ = false;  // idle, out of the tick passes until it rejoins
+  bool awaitsStart_ = true;  // the type declares Start or a tick, so the start step waits for it
   const std::type_info* type_ = nullptr;  // the exact type it was added as
   uint64_t serial_ = 0;
   size_t updateIndex_ = SIZE_MAX;  // slots in World's tick lists

@@ -41,8 +41,12 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->serial_ = World::nextSerial++;
   components_.push_back(std::move(c));
   World::List(raw);
-  // Added after the entries the start step has seen: it looks at it without a bump.
-  World::notStarted.emplace_back(raw);
+  // Added after the entries the start step has seen: it looks at it without a bump. Starting
+  // one without a start hook or tick would do nothing, so it counts as started at once.
+  if (raw->awaitsStart_)
+    World::notStarted.emplace_back(raw);
+  else
+    raw->started_ = true;
   if (World::constructionDepth > 0)
     World::pendingAwake.emplace_back(raw);
   else

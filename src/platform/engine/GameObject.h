@@ -59,6 +59,8 @@ class GameObject : public Object {
     c->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     c->lateUpdates_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     c->ticks_ = c->updates_ || c->lateUpdates_;
+    // Nor does the start step wait for one that has no start hook and no tick to gate.
+    c->awaitsStart_ = c->ticks_ || !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
     c->type_ = &typeid(T);
     Attach(std::move(c));
     return raw;
