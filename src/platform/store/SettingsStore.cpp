@@ -157,13 +157,14 @@ bool SettingsStore::Save() {
 }
 
 void SettingsStore::EndFrame() {
+  const bool attention = m_attention.load(std::memory_order_acquire);
   if (!m_folder.empty() && m_changeSeq != m_handedSeq) Hand();
   // A write the disk refused is tried again now and then, not only when a value changes.
-  else if (!m_folder.empty() && WriteFailing() && m_now() >= m_nextRetry) {
+  else if (!m_folder.empty() && attention && WriteFailing() && m_now() >= m_nextRetry) {
     m_nextRetry = m_now() + kRetryEvery;
     Hand();
   }
-  DrainLog();
+  if (attention) DrainLog();
 }
 
 void SettingsStore::Flush() {
@@ -235,6 +236,7 @@ void SettingsStore::Write(const Snapshot& snapshot) {
       m_log.emplace_back(Log::Level::Error, "settings: write-out failed, values kept in memory: " + error);
     m_failing = true;
   }
+  m_attention.store(m_failing || !m_log.empty(), std::memory_order_release);
 }
 
 void SettingsStore::DrainLog() {
@@ -242,6 +244,7 @@ void SettingsStore::DrainLog() {
   {
     std::lock_guard lock(m_mutex);
     lines.swap(m_log);
+    m_attention.store(m_failing, std::memory_order_relaxed);
   }
   for (const auto& [level, line] : lines) Log::Write(level, line);
 }

@@ -97,6 +97,9 @@ class SettingsStore {
   std::uint64_t m_writeCount = 0;
   // The writer's lines, logged on the owner's thread (the log is not thread-safe).
   std::vector<std::pair<Log::Level, std::string>> m_log;
+  // Set with the lock held while there are lines to log or the last write-out failed: a frame
+  // with neither takes no lock.
+  std::atomic<bool> m_attention{false};
   std::thread m_writer;
   // The newest name holds a file that did not read and could not be moved aside (writer only
   // after start-up).
