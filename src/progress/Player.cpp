@@ -1,5 +1,7 @@
 #include "progress/Player.h"
 
+#include <charconv>
+
 #include "platform/store/Settings.h"
 
 void Player::Level(int value) {
@@ -8,6 +10,16 @@ void Player::Level(int value) {
 }
 
 std::string Player::ToSaveString() const {
-  return std::string(Locked ? "True" : "False") + "," + std::to_string(Stars) + "," +
-         std::to_string(HightScore) + "," + std::to_string(Background) + ",";
+  std::string out;
+  AppendSaveString(out);
+  return out;
+}
+
+void Player::AppendSaveString(std::string& out) const {
+  out += Locked ? "True," : "False,";
+  for (int v : {Stars, HightScore, Background}) {
+    char buf[16];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    out += ',';
+  }
 }

@@ -25,6 +25,8 @@ class Player {
   void Level(int value);
   /// "Locked,Stars,HightScore,Background," with Locked as True/False.
   std::string ToSaveString() const;
+  /// The same appended to `out` (a save writes five thousand of them).
+  void AppendSaveString(std::string& out) const;
 };
 
 /// The level list: the record of level n at index n − 1. Records are shared, so the play

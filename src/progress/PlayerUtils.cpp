@@ -80,8 +80,9 @@ void KeepUnread(const std::string& whole) {
 }  // namespace
 
 void PlayerUtils::Save(const PlayerList& Maps) {
+  data.reserve(data.size() + Maps.size() * 16);
   for (const auto& rec : Maps)
-    if (rec) data += rec->ToSaveString();
+    if (rec) rec->AppendSaveString(data);
   Settings::SetString(KEY_DATA, data);
 }
 
@@ -96,9 +97,11 @@ PlayerList PlayerUtils::Load() {
   PlayerList list;
   list.reserve(kLevels);
   int current = 0;
+  // Each record's level number would raise "MAX_UNLOCK" to it in turn: raised once to the last.
+  if (Settings::GetInt("MAX_UNLOCK", 1) < kLevels) Settings::SetInt("MAX_UNLOCK", kLevels);
   for (int i = 0; i < kLevels; ++i) {
     p = std::make_shared<Player>();
-    p->Level(i + 1);
+    p->m_iLevel = i + 1;
     p->Name = std::to_string(i + 1);
 
     // Level 1 has nothing before it to open it, so it is never locked.
