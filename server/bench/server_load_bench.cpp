@@ -117,7 +117,9 @@ Figures Run(const std::string& kind, int port, int clients, double seconds, long
                     std::this_thread::sleep_until(due);
                 }
                 auto t0 = Clock::now();
-                int op = static_cast<int>(i % 20);
+                // Each client starts the cycle of 20 at its own place: in step, all 200 would
+                // write saved games in the same tenth of a second.
+                int op = static_cast<int>((i + c) % 20);
                 auto send = [&]() -> httplib::Result {
                 if (op < 8) {
                     return client.Post("/v1/leaderboard", auth,
