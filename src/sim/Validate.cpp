@@ -255,7 +255,8 @@ int Validate(const ValidateOptions& opt, std::ostream& out, std::ostream& err) {
   }
   std::vector<Task> tasks;
   for (int level = opt.from; level <= opt.to; level += std::max(1, opt.every))
-    for (int s = 1; s <= opt.seeds; ++s) tasks.push_back({level, static_cast<uint64_t>(s)});
+    for (int s = 1; s <= opt.seeds; ++s)
+      tasks.push_back({level, static_cast<uint64_t>(opt.levelSeeds ? level * 1000ll + s : s)});
   const auto start = std::chrono::steady_clock::now();
   // Warm the process-wide caches (synthesised clips, art lists) once, so each fork inherits them.
   { SimSession warm(SimSetup{}); }
@@ -368,6 +369,7 @@ int Validate(const ValidateOptions& opt, std::ostream& out, std::ostream& err) {
                   {"skipped_levels", skipped},
                   {"never_won_levels", neverWon},
                   {"think", opt.think},
+                  {"level_seeds", opt.levelSeeds},
                   {"soft_locks", softLocks},
                   {"errors", errors}};
   out << summary.dump() << std::endl;
@@ -389,7 +391,7 @@ int Validate(const ValidateOptions& opt, std::ostream& out, std::ostream& err) {
       std::ostringstream title;
       title << "levels " << opt.from << "-" << opt.to << ", " << opt.bot << " bot";
       if (opt.think > 0.f) title << ", thinking " << opt.think << " s";
-      title << ", " << opt.seeds << " seed" << (opt.seeds == 1 ? "" : "s");
+      title << ", " << opt.seeds << (opt.levelSeeds ? " level seed" : " seed") << (opt.seeds == 1 ? "" : "s");
       if (opt.every > 1) title << ", every " << opt.every << "th level";
       if (std::string why = PlotDecades(Decades(results), png, title.str()); !why.empty())
         err << "lustrane-sim: no chart: " << why << "\n";

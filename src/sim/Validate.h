@@ -15,6 +15,9 @@ struct ValidateOptions {
   std::string out;  ///< JSON file of every result and the per-world summary ("" none)
   int every = 1;    ///< only every n-th level of the range (from, from + n, …)
   float think = 0.f;  ///< the bot's thinking time before each swipe, game seconds
+  /// Seed k of level L runs as L * 1000 + k, so that one seed no longer hands every level the same
+  /// random streams (results of one seed are then correlated across levels). Off: seeds 1 … K.
+  bool levelSeeds = false;
   /// Also writes a PNG chart beside `out` (win rate and median winning time per 10 levels).
   bool plot = true;
 };

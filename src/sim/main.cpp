@@ -36,7 +36,9 @@ const char* kUsage =
     "      plays N levels as a player would, from the launch scene, only by touches; one JSON\n"
     "      line a level, then a summary\n"
     "  validate --levels A-B --seeds K --bot NAME --jobs J --out FILE [--every N] [--think S]\n"
-    "      plays every (N-th) level with K seeds in J worker processes; per-world summary\n"
+    "           [--level-seeds]\n"
+    "      plays every (N-th) level with K seeds in J worker processes; per-world summary;\n"
+    "      --level-seeds: seed k of level L is L*1000+k instead of k (no shared streams across levels)\n"
     "any command: --resources DIR looks for resources (maps) in DIR first\n"
     "bots: hint, greedy, random (default greedy); --think S: game seconds a bot thinks before each swipe\n"
     "validate also writes a PNG chart beside its --out file (gnuplot)\n";
@@ -56,7 +58,7 @@ struct Opts {
   std::vector<std::string> positional;
   int level = 1, seeds = 4, jobs = 1, from = 1, to = 5000, every = 1, fromLevel = 1;
   bool haveLevels = false;
-  bool haveLevel = false, classic = false, check = false, revive = false;
+  bool haveLevel = false, classic = false, check = false, revive = false, levelSeeds = false;
   uint64_t seed = 1;
   float think = 0.f;
   std::string bot = "greedy", record, out, resources;
@@ -122,6 +124,8 @@ std::string Parse(const std::vector<std::string>& v, Opts& o) {
       if (!value(val) || !Number(val, o.jobs) || o.jobs < 1 || o.jobs > 256) return "--jobs wants 1..256";
     } else if (a == "--every") {
       if (!value(val) || !Number(val, o.every) || o.every < 1) return "--every wants a positive number";
+    } else if (a == "--level-seeds") {
+      o.levelSeeds = true;
     } else if (a == "--resources") {
       if (!value(o.resources) || o.resources.empty()) return "--resources wants a folder";
     } else if (a == "--out") {
@@ -239,6 +243,7 @@ int RunValidate(const Opts& o) {
   vo.out = o.out;
   vo.every = o.every;
   vo.think = o.think;
+  vo.levelSeeds = o.levelSeeds;
   return Validate(vo, std::cout, std::cerr);
 }
 

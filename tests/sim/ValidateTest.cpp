@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "platform/res/Resources.h"
+#include "sim/Bot.h"
+#include "sim/SimSession.h"
 #include "sim/Validate.h"
 
 namespace {
@@ -115,6 +117,39 @@ TEST(Validate, WorkersResultsComeBackInLevelAndSeedOrder) {
     }
   EXPECT_EQ(doc["worlds"][0]["runs"], 6);
   EXPECT_NE(table.str().find("world"), std::string::npos);
+}
+
+TEST(Validate, LevelSeedsAreOwnedByTheirLevelAndPlayAgainAsPlainSeeds) {
+  const auto out = std::filesystem::temp_directory_path() / "lustrane-validate-level-seeds.json";
+  ValidateOptions opt;
+  opt.from = 2;
+  opt.to = 3;
+  opt.seeds = 2;
+  opt.jobs = 2;
+  opt.bot = "random";
+  opt.levelSeeds = true;
+  opt.plot = false;
+  opt.out = out.string();
+  std::ostringstream table, progress;
+  ASSERT_EQ(Validate(opt, table, progress), 0) << table.str();
+  std::ifstream in(out);
+  nlohmann::json doc = nlohmann::json::parse(in);
+  std::filesystem::remove(out);
+  ASSERT_EQ(doc["results"].size(), 4u);
+  const uint64_t seeds[] = {2001, 2002, 3001, 3002};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(doc["results"][i]["seed"], seeds[i]);
+  EXPECT_EQ(doc["level_seeds"], true);
+  // The seed a result names is all it takes to play that run again.
+  const nlohmann::json& last = doc["results"][3];
+  SimSetup setup;
+  setup.level = 3;
+  setup.seed = 3002;
+  SimSession s(setup);
+  auto bot = Bot::Make("random");
+  PlayResult again = PlayLevel(s, *bot, PlayOptions{});
+  EXPECT_EQ(last["frames"], again.frames);
+  EXPECT_EQ(last["score"], again.score);
+  EXPECT_EQ(last["swaps"], again.swaps);
 }
 
 TEST(Validate, ASkippedLevelFailsTheRun) {
