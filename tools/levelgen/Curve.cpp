@@ -64,7 +64,8 @@ double WinRate(int w, int i, const CurveKnobs& k) {
   double l = open + (close - open) * i / (kWorldSize - 1.0) - k.winWave * std::sin(2 * kPi * i / k.wavePeriod);
   if (i < 50) l += k.winOpening * (50 - i) / 50.0;  // each world opens gently
   double p = Unlogit(l);
-  if (i % 10 == 9) p = std::max(k.hardFloor / 100, p - k.hardDrop / 100);
+  const double drop = k.hardDrop + (k.hardDropLate - k.hardDrop) * std::min(1.0, w / 5.0);
+  if (i % 10 == 9) p = std::max(k.hardFloor / 100, p - drop / 100);
   if (i % 10 == 0 && i > 0) p = std::max(p, k.breatherWin / 100);
   return p;
 }
@@ -78,7 +79,8 @@ bool SetKnob(CurveKnobs& k, const std::string& name, double v) {
                         {"fixedDifficulty", &k.fixedDifficulty}, {"winOpen1", &k.winOpen1},
                         {"winClose1", &k.winClose1},   {"winOpen10", &k.winOpen10},
                         {"winClose10", &k.winClose10}, {"winWave", &k.winWave},
-                        {"hardDrop", &k.hardDrop},     {"hardFloor", &k.hardFloor},
+                        {"hardDrop", &k.hardDrop},     {"hardDropLate", &k.hardDropLate},
+                        {"hardFloor", &k.hardFloor},
                         {"breatherWin", &k.breatherWin}, {"winOpening", &k.winOpening}};
   const Whole wholes[] = {{"wavePeriod", &k.wavePeriod}, {"breaksMin", &k.breaksMin}, {"breaksMax", &k.breaksMax},
                           {"iceMax", &k.iceMax},         {"locksMax", &k.locksMax},
@@ -117,7 +119,7 @@ Target LevelTarget(int level, const CurveKnobs& k) {
   double d = 0.10 + k.worldStep * w + k.worldRamp * i / (kWorldSize - 1.0);
   d += k.waveSize * std::sin(2 * kPi * i / k.wavePeriod);
   if (i % 10 == 0 && i > 0) d -= k.breatherDip;
-  if (w > 0 && i < 10) d -= 0.08 * (10 - i) / 10.0;  // each world opens gently
+  if (w > 0 && i < 50) d -= 0.10 * (50 - i) / 50.0;  // each world opens gently
   d = std::clamp(d, 0.05, k.curveCap);
   // The hard level's bump comes after the cap, so the top of the curve keeps its hard levels.
   if (i % 10 == 9) d += k.hardBump;

@@ -29,11 +29,13 @@ struct CurveKnobs {
   // ordinary levels fall from winOpen at a world's start to winClose at its end; both fall from
   // world 1 to world 10 (straight in log-odds), so each world opens easier than the last one ended.
   double winOpen1 = 99.7, winClose1 = 98.0;    // world 1
-  double winOpen10 = 67.0, winClose10 = 50.0;  // world 10
+  double winOpen10 = 68.0, winClose10 = 50.0;  // world 10
   double winWave = 0.2;     // log-odds of the slow wave
-  double winOpening = 3.5;  // log-odds added to a world's first level, fading out over its first 50
-  double hardDrop = 27.0;   // points a hard level stands below the curve …
-  double hardFloor = 25.0;  // … never below this
+  double winOpening = 4.5;  // log-odds added to a world's first level, fading out over its first 50
+  double hardDrop = 26.0;      // points a hard level stands below the curve in world 1 …
+  double hardDropLate = 29.0;  // … and from world 6 on (straight between): with fewer wins the
+                               // ordinary levels spread wider, so a hard level needs more room …
+  double hardFloor = 25.0;     // … never below this
   double breatherWin = 98.0;  // the level after a hard one
 };
 

@@ -323,11 +323,23 @@ void Recent::Add(const Design& d) {
   Push(layers, d.layers);
 }
 
+// Outlines whose generated ordinary levels scatter widest around the estimate (worlds 7-10, two
+// map sets of 8 seeds: 0.16-0.25 in win rate beyond the seeds' own spread, against 0-0.1 for the
+// rest). An ordinary level drawn on one of them is often as hard as the hard level of its ten, so
+// they are kept for the hard levels.
+bool Scattered(const std::string& outline) {
+  static const char* const kNames[] = {"trellis", "cross", "branches", "vines", "twin cross", "x", "twin eyes", "canopy"};
+  for (const char* n : kNames)
+    if (outline == n) return true;
+  return false;
+}
+
 bool DesignLevel(int level, const Target& t, uint64_t seed, const Recent& recent, Design* out) {
   Rng rng(MixSeed(seed, static_cast<uint64_t>(level)));
   const int world = (level - 1) / kWorldSize + 1;
   const auto& shapes = AllShapes();
   const int minComplexity = t.complexity >= 1 && level <= 60 ? 1 : std::max(0, t.complexity - 2);
+  const bool hard = level > 60 && (level - 1) % 10 == 9;
 
   std::vector<const Shape*> pool;
   std::vector<double> weights;
@@ -344,6 +356,7 @@ bool DesignLevel(int level, const Target& t, uint64_t seed, const Recent& recent
       double lightest = PredictedWinRate(s.name, cells, cells / 3, t.ice, t.locks);
       if (deepest > t.winRate + 0.02 || lightest < t.winRate - 0.02) w *= 0.02;
     }
+    if (level > 60 && !hard && Scattered(s.name)) w *= 0.05;
     int r = RecentIndex(recent.shapes, s.name);
     if (r >= 0) w *= r == 0 ? 0.05 : 0.3;
     pool.push_back(&s);

@@ -47,8 +47,10 @@ constexpr double kPerIce = 0.07;
 constexpr double kPerLock = 0.11;
 constexpr double kEmptyBoard = 0.998;
 // Generated levels are won more often than the even fills predict (their layers leave the thin
-// bars lighter): the log-odds are mapped by a line fitted to 10,000 runs on generated maps.
-constexpr double kShift = 0.75;
+// bars lighter): the log-odds are mapped by a line fitted to generated maps. The slope came from
+// 10,000 runs (seeds 1-2); the shift from 40,000 (seeds 1-8): one seed plays every level with the
+// same random streams, so two seeds were a lucky pair and put the line 0.47 too high.
+constexpr double kShift = 0.28;
 constexpr double kSlope = 0.78;
 
 // Log-odds at depth shares 0, 1/3, 2/3, 1; never rising with depth (the measures are noisy).
