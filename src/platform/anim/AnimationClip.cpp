@@ -20,12 +20,9 @@ float AnimationCurve::Evaluate(float t) const {
   return a.value + (b.value - a.value) * ((t - a.time) / span);
 }
 
-const AnimationClip::Length& AnimationClip::Shape() const {
-  // The playhead asks every frame; the answer changes only when curves or events do.
+const AnimationClip::Length& AnimationClip::Reshape() const {
+  // The answer changes only when curves or events do.
   Length& l = length_;
-  if (l.value >= 0.f && l.curves == curves.data() && l.curveCount == curves.size() && l.events == events.data() &&
-      l.eventCount == events.size())
-    return l;
   float len = 0.f;
   bool anySwitch = false;
   for (auto& c : curves) {
@@ -33,7 +30,7 @@ const AnimationClip::Length& AnimationClip::Shape() const {
     anySwitch = anySwitch || c.property == AnimProperty::PlayerEnabled;
   }
   for (auto& e : events) len = std::max(len, e.time);
-  l = {curves.data(), curves.size(), events.data(), events.size(), len, anySwitch};
+  l = {curves.data(), curves.data() + curves.size(), events.data(), events.data() + events.size(), len, anySwitch};
   return l;
 }
 
@@ -179,13 +176,7 @@ void ClipPlayhead::Restart() {
   ++serial_;
 }
 
-namespace {
-// Frame deltas add up with rounding: a time reached within this counts as reached, so a clip
-// of 0.5 s ends in the 30th frame of 1/60 s, not the 31st.
-constexpr float kReach = 1e-5f;
-}  // namespace
-
-bool ClipPlayhead::FireUpTo(const AnimationClip& clip, float t, GameObject& root) {
+bool ClipPlayhead::FireDue(const AnimationClip& clip, float t, GameObject& root) {
   const uint64_t serial = serial_;
   while (nextEvent_ < clip.events.size() && clip.events[nextEvent_].time <= t + kReach) {
     // Copy: the call may replace the clip it belongs to.

@@ -127,15 +127,23 @@ class AnimationClip {
   // length() of the curves and events as they were when it was last worked out, and whether
   // any curve is an enabled switch (all an unseen decor clip applies).
   struct Length {
-    const void* curves = nullptr;
-    size_t curveCount = 0;
-    const void* events = nullptr;
-    size_t eventCount = 0;
+    const AnimationCurve* curves = nullptr;
+    const AnimationCurve* curvesEnd = nullptr;
+    const AnimationEvent* events = nullptr;
+    const AnimationEvent* eventsEnd = nullptr;
     float value = -1.f;
     bool anySwitch = false;
   };
   mutable Length length_;
-  const Length& Shape() const;
+  // Inline: the playhead asks every frame.
+  const Length& Shape() const {
+    const Length& l = length_;
+    if (l.value >= 0.f && l.curves == curves.data() && l.curvesEnd == curves.data() + curves.size() &&
+        l.events == events.data() && l.eventsEnd == events.data() + events.size())
+      return l;
+    return Reshape();
+  }
+  const Length& Reshape() const;
   inline static bool decorUnseen_ = false;
   bool TargetsHold(const GameObject& root) const;
   void FindTargets(GameObject& root) const;
@@ -155,7 +163,15 @@ class ClipPlayhead {
   float time() const { return time_; }
 
  private:
-  bool FireUpTo(const AnimationClip& clip, float t, GameObject& root);
+  // Frame deltas add up with rounding: a time reached within this counts as reached, so a clip
+  // of 0.5 s ends in the 30th frame of 1/60 s, not the 31st.
+  static constexpr float kReach = 1e-5f;
+  // Fires the events up to t; false when one restarted the playhead. Inline: most frames have none due.
+  bool FireUpTo(const AnimationClip& clip, float t, GameObject& root) {
+    if (nextEvent_ >= clip.events.size() || clip.events[nextEvent_].time > t + kReach) return true;
+    return FireDue(clip, t, root);
+  }
+  bool FireDue(const AnimationClip& clip, float t, GameObject& root);
   float time_ = 0.f;
   size_t nextEvent_ = 0;
   uint64_t serial_ = 0;
