@@ -568,3 +568,47 @@ TEST(EngineTickTest, EachPassKeepsCreationOrderThroughRestsAndRemovals) {
   EXPECT_EQ(log, (std::vector<std::string>{"Ua", "Ub", "Un", "Lb", "Lc", "Ln"}));
 }
 }  // namespace
+
+namespace {
+// The passes tick a component only while its object is active in the hierarchy, whichever way
+// that changes: its own switch, a parent's, a move under an inactive parent, or being added to
+// an object already hidden.
+TEST(EngineTickTest, TicksFollowActivityThroughParentsAndMoves) {
+  Harness h;
+  struct Counter : Component {
+    int ticks = 0, late = 0;
+    void Update() override { ++ticks; }
+    void LateUpdate() override { ++late; }
+  };
+  GameObject* root = GameObject::Create("Root");
+  GameObject* child = GameObject::Create("Child", &root->transform);
+  GameObject* other = GameObject::Create("Other");
+  auto* c = child->AddComponent<Counter>();
+  h.Step(1);
+  const auto step = [&](const char* what, bool ticks) {
+    const int before = c->ticks, lateBefore = c->late;
+    h.Step(1);
+    EXPECT_EQ(c->ticks - before, ticks ? 1 : 0) << what;
+    EXPECT_EQ(c->late - lateBefore, ticks ? 1 : 0) << what;
+  };
+  step("active", true);
+  root->SetActive(false);
+  step("parent off", false);
+  child->SetActive(false);
+  root->SetActive(true);
+  step("parent on, own switch off", false);
+  child->SetActive(true);
+  step("both on", true);
+  other->SetActive(false);
+  child->transform.SetParent(&other->transform);
+  step("moved under a hidden parent", false);
+  child->transform.SetParent(&root->transform);
+  step("moved back", true);
+  auto* late = GameObject::Create("Late", &other->transform)->AddComponent<Counter>();
+  h.Step(2);
+  EXPECT_EQ(late->ticks, 0) << "added under a hidden parent";
+  other->SetActive(true);
+  h.Step(2);
+  EXPECT_GE(late->ticks, 1) << "shown";
+}
+}  // namespace

@@ -73,6 +73,8 @@ class Component : public Object {
   bool lateUpdates_ = true;  // the type declares LateUpdate
   bool resting_ = false;  // idle, out of the tick passes until it rejoins
   bool awaitsStart_ = true;  // the type declares Start or a tick, so the start step waits for it
+  // Its object's activeInHierarchy(), kept here so the tick passes need not visit the object.
+  bool objectActive_ = true;
   const std::type_info* type_ = nullptr;  // the exact type it was added as
   uint64_t serial_ = 0;
   size_t updateIndex_ = SIZE_MAX;  // slots in World's tick lists

@@ -22,7 +22,7 @@ void ForEachLive(const World::TickList& list, F&& f) {
   const size_t n = list.slots.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list.slots[i];
-    if (c && c->enabled_ && c->awoken_ && c->gameObject->activeInHierarchy()) f(c);
+    if (c && c->enabled_ && c->awoken_ && c->objectActive_) f(c);
   }
 }
 }  // namespace

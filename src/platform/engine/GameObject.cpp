@@ -39,6 +39,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->gameObject = this;
   raw->transform = &transform;
   raw->serial_ = World::nextSerial++;
+  raw->objectActive_ = activeInHierarchy_;
   components_.push_back(std::move(c));
   World::List(raw);
   // Added after the entries the start step has seen: it looks at it without a bump. Starting
@@ -64,6 +65,7 @@ void GameObject::RefreshActive(bool parentActive) {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   if (now) ++World::startEpoch;
+  for (auto& c : components_) c->objectActive_ = now;
   Ref<GameObject> self(this);
   for (size_t i = 0; i < components_.size() && self; ++i) {
     Component* c = components_[i].get();
