@@ -54,13 +54,13 @@ struct Served {
     int port = 0;
 };
 
-Served StartServer(const std::string& url, int clients, int connections) {
+Served StartServer(const std::string& url, int threads, int connections) {
     std::string dir = TempDir("lustrane-load-srv");
     for (int attempt = 0; attempt < 5; ++attempt) {
         Served s;
         s.port = FreePort();
         s.pid = StartProgram({LUSTRANE_SERVER_BIN, "serve", "--db", url, "--listen", "127.0.0.1:" + std::to_string(s.port),
-                              "--quiet", "--threads", std::to_string(clients + 16), "--connections", std::to_string(connections),
+                              "--quiet", "--threads", std::to_string(threads), "--connections", std::to_string(connections),
                               "--rate", "1000000", "--burst", "1000000", "--player-rate", "1000000"},
                              dir + "/out");
         for (int i = 0; i < 200; ++i) {
@@ -186,11 +186,12 @@ int main(int argc, char** argv) {
     int clients = 200;
     int serverCores = 2;
     int clientCores = 0;  // 0: all the others
-    int dbConnections = 16;  // a process's database connections
+    int dbConnections = 8;  // a process's database connections (the server's default)
     double rate = 5000;
     double seconds = 8;
     long maxPerClient = 20000;
     std::string only;  // "sqlite" or "postgres": one store only
+    int serverThreads = 16;  // the server's workers (its default)
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--clients")) clients = std::clamp(std::atoi(argv[i + 1]), 1, 2000);
         else if (!std::strcmp(argv[i], "--seconds")) seconds = std::clamp(std::atof(argv[i + 1]), 0.5, 120.0);
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--client-cores")) clientCores = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--max-per-client")) maxPerClient = std::max(1L, std::atol(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--store")) only = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--server-threads")) serverThreads = std::clamp(std::atoi(argv[i + 1]), 2, 4096);
     }
     // The service (server and database) gets the first cores, the clients the rest, so the
     // figures are the service's own.
@@ -208,10 +210,10 @@ int main(int argc, char** argv) {
     if (split) UseCores(0, serverCores);
     std::string dir = TempDir("lustrane-load");
     PgCluster cluster;
-    Served lite = StartServer("sqlite:" + dir + "/load.db", clients, dbConnections);
+    Served lite = StartServer("sqlite:" + dir + "/load.db", serverThreads, dbConnections);
     // A database on the service's own machine is reached over its Unix socket.
     cluster.CreateDatabase("load");
-    Served pg = StartServer(cluster.LocalSocketUrl("load"), clients, dbConnections);
+    Served pg = StartServer(cluster.LocalSocketUrl("load"), serverThreads, dbConnections);
     const int clientEnd = clientCores > 0 ? std::min(cores, serverCores + clientCores) : cores;
     if (split) UseCores(serverCores, clientEnd);
     std::vector<Figures> rows;

@@ -16,7 +16,7 @@ namespace lserver {
 
 struct HostOptions {
     std::string certFile, keyFile;  // both set: HTTPS
-    int threads = 64;               // requests answered at once (each may wait on the database)
+    int threads = 16;               // requests answered at once (each may wait on the database)
     int loopThreads = 2;            // threads reading and writing the connections
     int maxConnections = 1000;      // open connections at once; more wait to be accepted
     bool trustProxy = false;        // take the client's address from X-Real-IP (behind our nginx)

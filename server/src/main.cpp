@@ -35,7 +35,7 @@ options:
   --listen H:P     address to serve on (default 127.0.0.1:8080)
   --cert FILE --key FILE
                    serve HTTPS with this certificate chain and key (PEM)
-  --threads N      requests answered at once (default 64)
+  --threads N      requests answered at once (default 16; a few more than --connections)
   --connections N  database connections per process (default 8)
   --rate R --burst B
                    requests a second per player, or per address without a token (50, 100)
