@@ -9,9 +9,7 @@ CameraResolution::CameraResolution()
     : XMap{0.461f, 0.486f, 0.562f, 0.586f, 0.6f, 0.625f, 0.66f, 0.7f},
       YMap{5.421f, 5.138f, 4.448f, 4.266f, 4.166f, 4.0f, 3.749f, 3.571f},
       XPlay{0.4615f, 0.4864f, 0.5555f, 0.562f, 0.5625f, 0.5859f, 0.6f, 0.625f, 0.64f, 0.6428f, 0.6578f, 0.6666f, 0.7f, 0.75f},
-      YPlay{4.88f, 4.84f, 5.5f, 5.96f, 6.06f, 6.04f, 5.95f, 5.8f, 5.79f, 5.88f, 5.89f, 5.98f, 5.91f, 6.02f} {
-  ticks_ = false;
-}
+      YPlay{4.88f, 4.84f, 5.5f, 5.96f, 6.06f, 6.04f, 5.95f, 5.8f, 5.79f, 5.88f, 5.89f, 5.98f, 5.91f, 6.02f} {}
 
 float CameraResolution::Lookup(const std::vector<float>& X, const std::vector<float>& Y, float r) {
   if (X.empty() || X.size() != Y.size()) return 5.f;

@@ -5,7 +5,6 @@
 
 class MultiResolution : public Component {
  public:
-  MultiResolution() { ticks_ = false; }
   inline static float BASE_WIDTH = 480.f;
   inline static float BASE_HEIGHT = 800.f;
   float baseRatio = 0.f;

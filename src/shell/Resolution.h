@@ -5,7 +5,6 @@
 
 class Resolution : public Component {
  public:
-  Resolution() { ticks_ = false; }
   float BASE_WIDTH = 480.f;
   float BASE_HEIGHT = 800.f;
   float baseRatio = 0.f;

@@ -50,7 +50,6 @@ struct World {
   /// Puts a new component at the end of the passes its type takes part in.
   static void List(Component* c) {
     c->updateIndex_ = c->lateIndex_ = SIZE_MAX;
-    if (!c->ticks_) return;
     if (c->updates_) {
       c->updateIndex_ = updates.slots.size();
       updates.slots.push_back(c);

@@ -7,7 +7,6 @@
 
 class Camera : public Component {
  public:
-  Camera() { ticks_ = false; }
   /// The camera the renderer and the pointer use: set in Awake when tagged "MainCamera" or
   /// when none is set yet; cleared (or handed to another camera) when it goes away.
   inline static Camera* main = nullptr;

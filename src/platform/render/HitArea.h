@@ -9,7 +9,6 @@
 
 class HitArea final : public Component {
  public:
-  HitArea() { ticks_ = false; }
   enum class Shape { Box, Circle };
   /// Default box.
   Shape shape = Shape::Box;

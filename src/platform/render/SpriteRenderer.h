@@ -8,7 +8,6 @@
 
 class SpriteRenderer final : public Component {
  public:
-  SpriteRenderer() { ticks_ = false; }
   /// Art name ("jewel_0" is resources/art/jewel_0.svg); "" draws nothing. Default "".
   std::string sprite;
   /// Multiplies the art's colours; its alpha is the sprite's alpha. Default white.

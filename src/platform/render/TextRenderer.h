@@ -8,7 +8,6 @@
 
 class TextRenderer final : public Component {
  public:
-  TextRenderer() { ticks_ = false; }
   /// UTF-8 text; "" draws nothing. Default "".
   std::string text;
   /// Glyph height in world units at scale 1. Default 0.4.

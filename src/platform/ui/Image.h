@@ -8,7 +8,6 @@
 
 class Image final : public Component {
  public:
-  Image() { ticks_ = false; }
   enum class FillMethod { None, Horizontal, Vertical, Radial360 };
   /// Art name; "" draws a plain rectangle of the colour. Default "".
   std::string sprite;

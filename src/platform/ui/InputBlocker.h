@@ -5,7 +5,6 @@
 
 class InputBlocker final : public Component {
  public:
-  InputBlocker() { ticks_ = false; }
   /// Default on.
   bool blocking = true;
 };

@@ -10,7 +10,6 @@ class Canvas;
 
 class RectTransform final : public Component {
  public:
-  RectTransform() { ticks_ = false; }
   /// Corners of the anchor box in the parent's rect, 0..1. Default centre.
   Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
   /// Point of this rect that is placed, 0..1 from the bottom left. Default centre.

@@ -11,7 +11,6 @@
 
 class Text final : public Component {
  public:
-  Text() { ticks_ = false; }
   /// UTF-8. Default "".
   std::string text;
   /// Reference units. Default 28.
