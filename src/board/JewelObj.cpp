@@ -290,12 +290,14 @@ void JewelObj::JewelStopSuggesttion() {
 
 void JewelObj::ShowHintArrow() {
   Supporter* s = Supporter::sp;
-  if (!s || m_arrObjArrow.size() < 4) return;
+  if (!s) return;
   // Arrows in the order up, down, right, left; this one points at the hint partner.
   JewelObj* partner = nullptr;
   if (s->AvaiableObj[0] == this) partner = s->AvaiableObj[1].get();
   if (s->AvaiableObj[1] == this) partner = s->AvaiableObj[0].get();
   if (!partner) return;
+  if (m_arrObjArrow.empty() && buildArrows && gameObject && !gameObject->destroyPending()) buildArrows(*this);
+  if (m_arrObjArrow.size() < 4) return;
   int dx = partner->X() - X(), dy = partner->Y() - Y();
   int index = dy > 0 ? 0 : dy < 0 ? 1 : dx > 0 ? 2 : 3;
   if (m_arrObjArrow[index]) m_arrObjArrow[index]->SetActive(true);

@@ -28,8 +28,11 @@ class JewelObj : public Component {
   bool isMove = false;
   /// Counts the falls started on this jewel; only the newest one moves it.
   int fallSerial = 0;
-  /// Arrows the hint shows.
+  /// Arrows the hint shows, in the order up, down, right, left; built when first needed.
   std::vector<Ref<GameObject>> m_arrObjArrow;
+  /// Builds m_arrObjArrow under the jewel. Few jewels ever show a hint, so a jewel is built
+  /// without arrows; they are added, in the same place among its children, on first use.
+  void (*buildArrows)(JewelObj&) = nullptr;
 
   // Run scans through Pos with this jewel's rules: they never count this jewel's own slot.
   JewelList GetLeft(Vector2 Pos, int type);

@@ -77,6 +77,27 @@ void AddLookClips(Animation& a) {
   for (auto& c : clips) a.AddSharedClip(c);
 }
 
+// The hint arrows go after the body, as the jewel's only other children; built inactive.
+void BuildHintArrows(JewelObj& j) {
+  // Awake waits until an arrow is first shown, as it did when jewels were built with them.
+  ConstructionScope scope;
+  GameObject& o = *j.gameObject;
+  j.m_arrObjArrow.reserve(4);
+  struct Arrow { const char* name; Vector3 at; float turn; };
+  const Arrow arrows[] = {{"ArrowUp", {0.f, 0.55f, 0.f}, 0.f},
+                          {"ArrowDown", {0.f, -0.55f, 0.f}, 180.f},
+                          {"ArrowRight", {0.55f, 0.f, 0.f}, -90.f},
+                          {"ArrowLeft", {-0.55f, 0.f, 0.f}, 90.f}};
+  for (const Arrow& a : arrows) {
+    GameObject* arrow = GameObject::Create(a.name, &o.transform);
+    arrow->transform.localPosition = a.at;
+    arrow->transform.localRotationZ = a.turn;
+    AddSprite(*arrow, "hint_arrow", "Effect", 5, {0.5f, 0.5f});
+    arrow->SetActive(false);
+    j.m_arrObjArrow.emplace_back(arrow);
+  }
+}
+
 // Every jewel kind: JewelObj and hit area on the root, the picture on the first child.
 void BuildJewel(GameObject& o, const std::string& sprite, int type, int power) {
   auto* j = o.AddComponent<JewelObj>();
@@ -93,19 +114,7 @@ void BuildJewel(GameObject& o, const std::string& sprite, int type, int power) {
   look->playAutomatically = false;
   AddLookClips(*look);
 
-  struct Arrow { const char* name; Vector3 at; float turn; };
-  const Arrow arrows[] = {{"ArrowUp", {0.f, 0.55f, 0.f}, 0.f},
-                          {"ArrowDown", {0.f, -0.55f, 0.f}, 180.f},
-                          {"ArrowRight", {0.55f, 0.f, 0.f}, -90.f},
-                          {"ArrowLeft", {-0.55f, 0.f, 0.f}, 90.f}};
-  for (const Arrow& a : arrows) {
-    GameObject* arrow = GameObject::Create(a.name, &o.transform);
-    arrow->transform.localPosition = a.at;
-    arrow->transform.localRotationZ = a.turn;
-    AddSprite(*arrow, "hint_arrow", "Effect", 5, {0.5f, 0.5f});
-    arrow->SetActive(false);
-    j->m_arrObjArrow.emplace_back(arrow);
-  }
+  j->buildArrows = &BuildHintArrows;
 }
 
 Template Piece(const char* name, const char* sprite, Vector2 size, Vector3 offset, int order) {

@@ -114,18 +114,19 @@ Template ParticleStar() {
   return {"ParticleStar", [](GameObject& o) {
             AnimationClip c("Sparkle");
             Rng& rng = Random::Decor();
-            // Unseen, the clip poses nothing: one curve keeps its length, the draws stay the same.
+            // Unseen, nothing shows the stars: they are not built and the clip poses nothing;
+            // one curve keeps its length, the draws stay the same.
             const bool unseen = AnimationClip::decorUnseen();
             for (int i = 0; i < 6; ++i) {
-              std::string n = std::to_string(i);
-              n.insert(n.begin(), 'S');
-              GameObject* s = GameObject::Create(n, &o.transform);
               float size = rng.Range(0.25f, 0.5f);
-              Sprite(*s, "fx_particle_star", {size, size}, "Effect", 2);
               float ang = (i / 6.f + rng.Range(-0.06f, 0.06f)) * 2.f * Mathf::PI;
               float dist = rng.Range(0.5f, 0.95f);
               float turn = rng.Range(-180.f, 180.f);
               if (unseen) continue;
+              std::string n = std::to_string(i);
+              n.insert(n.begin(), 'S');
+              GameObject* s = GameObject::Create(n, &o.transform);
+              Sprite(*s, "fx_particle_star", {size, size}, "Effect", 2);
               c.Curve(n, AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.7f, std::cos(ang) * dist}})
                   .Curve(n, AnimProperty::LocalPositionY, {{0.f, 0.f}, {0.7f, std::sin(ang) * dist}, {1.5f, std::sin(ang) * dist - 0.5f}})
                   .Fade(n, {{0.f, 1.f}, {0.5f, 0.9f}, {1.2f, 0.f}})
