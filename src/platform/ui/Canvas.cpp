@@ -16,6 +16,7 @@ std::vector<Canvas*>& Registry() {
   return list;
 }
 
+// Any tree: each element asks whether it is a canvas root of its own.
 void LayoutBelow(GameObject* obj) {
   // Laying out changes positions only, never sizes: the children share one look at this
   // object's rect size.
@@ -89,7 +90,24 @@ void Canvas::UpdatePlacement() {
 
 void Canvas::LayoutTree() {
   UpdatePlacement();
-  LayoutBelow(gameObject);
+  // Below a live canvas no element is a canvas root of its own, so sizes follow from the
+  // parents' alone and are handed down instead of asked again up the tree for every parent.
+  if (!Of(gameObject)) return LayoutBelow(gameObject);
+  auto* own = gameObject->GetComponent<RectTransform>();
+  LayoutChildren(gameObject, own ? own->rectSize() : Vector2{}, own ? own->pivot : Vector2{0.5f, 0.5f});
+}
+
+void Canvas::LayoutChildren(GameObject* obj, Vector2 size, Vector2 pivot) {
+  for (auto& ch : obj->children_) {
+    GameObject* c = ch.get();
+    auto* rt = c->GetComponent<RectTransform>();
+    if (rt) rt->Place(size, pivot);
+    if (c->children_.empty()) continue;
+    if (rt)
+      LayoutChildren(c, rt->SizeIn(size), rt->pivot);
+    else
+      LayoutChildren(c, {}, {0.5f, 0.5f});
+  }
 }
 
 Canvas* Canvas::Of(const GameObject* obj) {

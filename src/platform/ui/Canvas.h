@@ -69,5 +69,7 @@ class Canvas final : public Component {
   void OnDestroy() override;
 
  private:
+  // Lays out the children of `obj`, whose rect size and pivot are given, and everything below.
+  static void LayoutChildren(GameObject* obj, Vector2 size, Vector2 pivot);
   RectTransform* rect_ = nullptr;
 };

@@ -33,8 +33,10 @@ Vector2 RectTransform::ParentPivot() const {
 
 Vector2 RectTransform::rectSize() const {
   if (Canvas* c = OwnRootCanvas(gameObject)) return c->size();
-  return Mul(anchorMax - anchorMin, ParentSize()) + sizeDelta;
+  return SizeIn(ParentSize());
 }
+
+Vector2 RectTransform::SizeIn(Vector2 parentSize) const { return Mul(anchorMax - anchorMin, parentSize) + sizeDelta; }
 
 Vector2 RectTransform::rectMin() const {
   Vector2 s = rectSize();
@@ -56,6 +58,10 @@ void RectTransform::ApplyLocal(Vector2 ps, Vector2 pp) {
     c->UpdatePlacement();
     return;
   }
+  Place(ps, pp);
+}
+
+void RectTransform::Place(Vector2 ps, Vector2 pp) {
   Vector3& lp = transform->localPosition;
   if (placed_ && (lp.x != lastLocal_.x || lp.y != lastLocal_.y)) {
     // Someone moved the transform itself: keep the move.

@@ -50,6 +50,10 @@ class RectTransform final : public Component {
 
  private:
   friend class Canvas;
+  // The size in a parent rect of this size.
+  Vector2 SizeIn(Vector2 parentSize) const;
+  // ApplyLocal for an element that is no canvas root of its own.
+  void Place(Vector2 parentSize, Vector2 parentPivot);
   Vector2 ParentSize() const;
   Vector2 ParentPivot() const;
   Vector3 lastLocal_;
