@@ -212,6 +212,56 @@ TEST_F(HitOrder, EqualDepthGoesToTheLaterInHierarchy) {
   EXPECT_EQ(Physics2D::OverlapPoint({0.f, 0.f})->gameObject, jewel);
 }
 
+// Ties at equal layer, order and depth go to the later object in the hierarchy as it stands
+// now, whatever the order the objects were made in.
+struct TieCase {
+  const char* what;
+  void (*arrange)(GameObject* jewel, GameObject* second);
+  const char* winner;
+};
+
+class HitTies : public HitOrder, public ::testing::WithParamInterface<TieCase> {};
+
+TEST_P(HitTies, FollowTheHierarchyAsItStands) {
+  const TieCase& c = GetParam();
+  blocker->SetActive(false);
+  GameObject* second = MakeSprite("second", {0, 0, 0}, "Jewel");
+  AddArea(second);
+  c.arrange(jewel, second);
+  HitArea* top = Physics2D::OverlapPoint({0.f, 0.f});
+  ASSERT_NE(top, nullptr) << c.what;
+  EXPECT_EQ(top->gameObject->name, c.winner) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HitTies,
+    ::testing::Values(
+        TieCase{"as made", [](GameObject*, GameObject*) {}, "second"},
+        TieCase{"a child made last still comes before a later root",
+                [](GameObject* jewel, GameObject*) { AddArea(MakeSprite("child", {0, 0, 0}, "Jewel", 0, &jewel->transform)); },
+                "second"},
+        TieCase{"a child of the later root",
+                [](GameObject*, GameObject* second) { AddArea(MakeSprite("child", {0, 0, 0}, "Jewel", 0, &second->transform)); },
+                "child"},
+        TieCase{"the later root moved to the front", [](GameObject*, GameObject* second) { second->transform.SetAsFirstSibling(); },
+                "jewel"},
+        TieCase{"the earlier root moved under the later one",
+                [](GameObject* jewel, GameObject* second) { jewel->transform.SetParent(&second->transform); }, "jewel"},
+        TieCase{"the later root marked for destruction", [](GameObject*, GameObject* second) { Destroy(second); }, "jewel"},
+        TieCase{"a child whose parent is marked for destruction",
+                [](GameObject* jewel, GameObject* second) {
+                  AddArea(MakeSprite("child", {0, 0, 0}, "Jewel", 0, &second->transform));
+                  second->GetComponent<HitArea>()->SetEnabled(false);
+                  Destroy(second);
+                  (void)jewel;
+                },
+                "jewel"},
+        TieCase{"the later root's area removed at the frame's end",
+                [](GameObject*, GameObject* second) {
+                  DestroyComponent(second->GetComponent<HitArea>());
+                },
+                "jewel"}));
+
 // ---- Pointer dispatch --------------------------------------------------------------------
 
 std::vector<std::string> g_calls;

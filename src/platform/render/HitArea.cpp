@@ -8,6 +8,24 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 
+namespace {
+// Every hit area alive, in no particular order: point tests look at these instead of walking
+// every object of the scene.
+std::vector<HitArea*>& Listed() {
+  static std::vector<HitArea*> list;
+  return list;
+}
+}  // namespace
+
+HitArea::HitArea() : listed_(Listed().size()) { Listed().push_back(this); }
+
+HitArea::~HitArea() {
+  auto& list = Listed();
+  list[listed_] = list.back();
+  list[listed_]->listed_ = listed_;
+  list.pop_back();
+}
+
 bool HitArea::OverlapPoint(Vector2 world) const {
   Vector3 s = transform->lossyScale();
   if (s.x == 0.f || s.y == 0.f) return false;  // a collapsed object covers nothing
@@ -17,8 +35,9 @@ bool HitArea::OverlapPoint(Vector2 world) const {
     float dx = world.x - c.x, dy = world.y - c.y;
     return dx * dx + dy * dy <= r * r;
   }
-  // In local units the box is axis-aligned whatever the rotation and scale.
-  Vector3 p = transform->InverseTransformPoint(Vector3(world.x, world.y, transform->position().z));
+  // In local units the box is axis-aligned whatever the rotation and scale. The local x and y
+  // do not depend on the depth given, so none is worked out.
+  Vector3 p = transform->InverseTransformPoint(Vector3(world.x, world.y, 0.f));
   return std::fabs(p.x - offset.x) <= size.x * 0.5f && std::fabs(p.y - offset.y) <= size.y * 0.5f;
 }
 
@@ -33,15 +52,64 @@ struct Hit {
   size_t seq;
 };
 
-// Same order as drawing: an object's sprite renderer gives its layer and order.
-void Collect(GameObject* obj, Vector2 world, std::vector<Hit>& out, size_t& seq) {
-  if (!obj->activeInHierarchy() || obj->destroyPending()) return;
-  ++seq;
-  for (auto& c : obj->components()) {
-    // HitArea is final: its exact type answers without a dynamic cast (every object is visited).
-    if (c->type_ != &typeid(HitArea)) continue;
-    auto* area = static_cast<HitArea*>(c.get());
-    if (!area->enabled() || area->destroyPending_ || !area->OverlapPoint(world)) continue;
+// Whether a walk of the scene from its roots reaches the object: it and every parent active and
+// not being destroyed.
+bool Reached(const GameObject* obj) {
+  for (const GameObject* o = obj; o; o = o->parent_)
+    if (!o->activeInHierarchy() || o->destroyPending()) return false;
+  return true;
+}
+
+// The object's place in a depth-first walk of the scene: sibling indices from its root down.
+std::vector<int> PlaceOf(const GameObject* obj) {
+  std::vector<int> place;
+  for (const GameObject* o = obj; o; o = o->parent_) place.push_back(o->transform.GetSiblingIndex());
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+int ComponentIndex(const HitArea* area) {
+  const auto& list = area->gameObject->components();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == area) return static_cast<int>(i);
+  return -1;
+}
+}  // namespace
+
+std::vector<HitArea*> OverlapPointAll(Vector2 world) {
+  struct Found {
+    HitArea* area;
+    std::vector<int> place;
+    int component;
+  };
+  std::vector<Found> found;
+  for (HitArea* area : Listed()) {
+    if (!area->gameObject || !area->enabled() || area->destroyPending_ || !Reached(area->gameObject)) continue;
+    if (area->OverlapPoint(world)) found.push_back({area, {}, 0});
+  }
+  // In the order a walk of the scene meets them (objects depth first, components in order), so
+  // the sort below sees the same sequence and ties fall the same way.
+  if (found.size() > 1) {
+    for (Found& f : found) {
+      f.place = PlaceOf(f.area->gameObject);
+      f.component = ComponentIndex(f.area);
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+      if (a.place != b.place) return a.place < b.place;
+      return a.component < b.component;
+    });
+  }
+  // Same order as drawing: an object's sprite renderer gives its layer and order; the walk's
+  // order breaks ties (areas of one object tie).
+  std::vector<Hit> hits;
+  hits.reserve(found.size());
+  size_t seq = 0;
+  const GameObject* last = nullptr;
+  for (const Found& f : found) {
+    HitArea* area = f.area;
+    GameObject* obj = area->gameObject;
+    if (obj != last) ++seq;
+    last = obj;
     int layer = Renderer::SortingLayerIndex("Default"), order = 0;
     if (!area->sortingLayer.empty()) {
       layer = Renderer::SortingLayerIndex(area->sortingLayer);
@@ -50,16 +118,8 @@ void Collect(GameObject* obj, Vector2 world, std::vector<Hit>& out, size_t& seq)
       layer = Renderer::SortingLayerIndex(sr->sortingLayer);
       order = sr->sortingOrder;
     }
-    out.push_back({area, layer, order, obj->transform.position().z, seq});
+    hits.push_back({area, layer, order, obj->transform.position().z, seq});
   }
-  for (size_t i = 0; i < obj->children_.size(); ++i) Collect(obj->children_[i].get(), world, out, seq);
-}
-}  // namespace
-
-std::vector<HitArea*> OverlapPointAll(Vector2 world) {
-  std::vector<Hit> hits;
-  size_t seq = 0;
-  for (GameObject* root : GameObject::Roots()) Collect(root, world, hits, seq);
   // Nearest first: the reverse of draw order.
   std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
     if (a.layer != b.layer) return a.layer > b.layer;

@@ -9,6 +9,9 @@
 
 class HitArea final : public Component {
  public:
+  HitArea();
+  ~HitArea() override;
+
   enum class Shape { Box, Circle };
   /// Default box.
   Shape shape = Shape::Box;
@@ -26,6 +29,9 @@ class HitArea final : public Component {
 
   /// Whether a world point lies inside (ignores the enabled flag).
   bool OverlapPoint(Vector2 world) const;
+
+ private:
+  size_t listed_ = 0;  // place in the list of every hit area
 };
 
 namespace Physics2D {
