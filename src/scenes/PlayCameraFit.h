@@ -23,4 +23,12 @@ class PlayCameraFit : public Component {
  private:
   void Fit();
   float baseY_ = 0.f;  // the camera's height with no inset
+  // What the last fit was worked out from, and what it wrote.
+  struct Inputs {
+    int width, height;
+    float bottomInset, baseSize, halfWidth, boardBottom, baseY;
+  };
+  bool fitted_ = false;
+  Inputs fitFrom_{};
+  float fitSize_ = 0.f, fitY_ = 0.f;
 };

@@ -3,6 +3,8 @@
 // neither the board nor the bottom row.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../board/BoardFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
@@ -17,6 +19,7 @@
 #include "board/GameController.h"
 #include "play/Timer.h"
 #include "scenes/HouseAdsView.h"
+#include "scenes/PlayCameraFit.h"
 
 namespace {
 
@@ -137,6 +140,42 @@ TEST_F(PlayScreen, TheBannerCoversNeitherTheBoardNorTheBottomRow) {
   const UiGeometry::Rect pauseAfter = rectOf("PlayCanvas/Pause");
   EXPECT_NEAR(pauseAfter.y0, pauseBefore.y0, 0.5f);
   EXPECT_NEAR(pauseAfter.x0, pauseBefore.x0, 0.5f);
+}
+
+// The play camera refits after any change to what its fit depends on, exactly as a fit from
+// scratch would, and puts itself back when something else moves or resizes it.
+TEST_F(PlayScreen, CameraFitFollowsEveryChangeToItsInputs) {
+  Open(FullMap());
+  Camera* cam = Camera::main;
+  ASSERT_NE(cam, nullptr);
+  auto* fit = cam->GetComponent<PlayCameraFit>();
+  ASSERT_NE(fit, nullptr);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a narrow screen", [&] { h->SetScreenSize(480, 1100); }},
+      {"a wide screen", [&] { h->SetScreenSize(768, 1024); }},
+      {"a banner strip", [] { Screen::bottomInset = 90.f; }},
+      {"the strip gone", [] { Screen::bottomInset = 0.f; }},
+      {"a taller usual view", [&] { fit->baseSize = 8.f; }},
+      {"a wider board", [&] { fit->halfWidth = 4.6f; }},
+      {"a lower board edge with a strip", [&] { fit->boardBottom = -5.6f; Screen::bottomInset = 60.f; }},
+      {"nothing", [] {}},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    Step(1);
+    const float size = cam->orthographicSize, y = cam->transform->localPosition.y;
+    // Moved and resized by someone else: put back where a fresh fit puts it.
+    cam->orthographicSize = 123.f;
+    cam->transform->localPosition.y = -77.f;
+    Step(1);
+    EXPECT_EQ(cam->orthographicSize, size) << c.what;
+    EXPECT_EQ(cam->transform->localPosition.y, y) << c.what;
+  }
+  Screen::bottomInset = 0.f;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
-class Camera : public Component {
+class Camera final : public Component {
  public:
   /// The camera the renderer and the pointer use: set in Awake when tagged "MainCamera" or
   /// when none is set yet; cleared (or handed to another camera) when it goes away.
