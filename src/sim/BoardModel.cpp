@@ -36,6 +36,20 @@ int BoardModel::RunAt(int fx, int fy, int ax, int ay, int type, std::vector<std:
     }
     return n;
   };
+  if (!out) {
+    // Only the size wanted: count, without keeping the slots.
+    auto count = [&](int dx, int dy) {
+      int n = 0;
+      for (int x = ax + dx, y = ay + dy; On(x, y); x += dx, y += dy, ++n) {
+        if ((dx != 0 && x == fx) || (dy != 0 && y == fy)) break;
+        const Slot& s = jewel[x][y];
+        if (s.type == kEmpty || s.type != type || effect[x][y] != kNoEffect) break;
+      }
+      return n;
+    };
+    const int nl = count(-1, 0), nr = count(1, 0), nt = count(0, 1), nd = count(0, -1);
+    return 1 + (nl + nr >= 2 ? nl + nr : 0) + (nt + nd >= 2 ? nt + nd : 0);
+  }
   std::array<std::array<int, 2>, 8> l{}, r{}, t{}, d{};
   const int nl = scan(-1, 0, l), nr = scan(1, 0, r), nt = scan(0, 1, t), nd = scan(0, -1, d);
   int n = 1;
@@ -92,6 +106,15 @@ std::vector<BoardModel::Move> BoardModel::AcceptedMoves() const {
       if (Accepts(up)) out.push_back(up);
     }
   return out;
+}
+
+bool BoardModel::HasAcceptedMove() const {
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) {
+      if (jewel[x][y].type == kEmpty) continue;
+      if (Accepts({x, y, x + 1, y}) || Accepts({x, y, x, y + 1})) return true;
+    }
+  return false;
 }
 
 bool BoardModel::FirstMove(Move& out) const {

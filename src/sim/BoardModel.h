@@ -50,6 +50,8 @@ struct BoardModel {
   bool Accepts(const Move& m, Outcome* out = nullptr) const;
   /// Every accepted swap of neighbours, each pair once, in scan order.
   std::vector<Move> AcceptedMoves() const;
+  /// Whether there is any accepted swap (AcceptedMoves() not empty), found without listing them.
+  bool HasAcceptedMove() const;
   /// The move finder's first move in its scan order (column by column, bottom up; above,
   /// below, right, left), as the game's own search finds it; false when none.
   bool FirstMove(Move& out) const;

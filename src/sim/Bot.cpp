@@ -282,7 +282,7 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
     }
     if (thinkLeft < 0) {
       thinkLeft = opt.think > 0.f ? static_cast<int>(std::lround(opt.think * 60.f * bot.ThinkJitter())) : 0;
-      noSwap = BoardModel::FromScene().AcceptedMoves().empty();
+      noSwap = !BoardModel::FromScene().HasAcceptedMove();
     }
     if (thinkLeft > 0) {
       --thinkLeft;
@@ -302,7 +302,7 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
     }
     Move m;
     if (!bot.Choose(b, refused, m)) {
-      noSwap = b.AcceptedMoves().empty();
+      noSwap = !b.HasAcceptedMove();
       watchStuck(true);
       s.Step(1);
       continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 #include "board/BoardScript.h"
 #include "board/Supporter.h"
@@ -126,6 +127,52 @@ TEST(BoardModel, RunScansSkipTheMovingJewelsOwnSlotAndStopAtEffects) {
   b.jewel[5][4].type = BoardModel::kMagic;
   EXPECT_FALSE(b.Accepts({4, 4, 5, 4}));
   EXPECT_TRUE(b.Accepts({5, 4, 5, 5}));
+}
+
+// Whether a board has a swap at all is the list of swaps not being empty, on boards with few
+// moves or none, and with the only move at the end of the scan; run sizes are the same counted
+// or listed.
+TEST(BoardModel, AnyAcceptedSwapIsTheListNotBeingEmpty) {
+  std::mt19937 g(3);
+  int with = 0, without = 0;
+  for (int i = 0; i < 400; ++i) {
+    BoardModel b;
+    const int colours = 3 + i % 5, gaps = 2 + i % 5;  // of 8 slots, this many left empty
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y) {
+        b.cellType[x][y] = g() % 10 ? 1 : 0;
+        if (!b.cellType[x][y] || g() % 8 < static_cast<unsigned>(gaps)) continue;  // sparse boards have few moves or none
+        b.jewel[x][y].type = static_cast<int8_t>(g() % 60 == 0 ? BoardModel::kMagic : g() % colours);
+        if (g() % 12 == 0) b.effect[x][y] = BoardModel::kLock;
+      }
+    // A run's size is the same whether its slots are listed or only counted.
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y)
+        for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
+          std::vector<std::array<int, 2>> slots;
+          const int type = b.jewel[x][y].type;
+          const int counted = b.RunAt(x, y, x + dx, y + dy, type);
+          ASSERT_EQ(b.RunAt(x, y, x + dx, y + dy, type, &slots), counted) << "board " << i;
+          ASSERT_EQ(slots.size() + 1, static_cast<size_t>(counted)) << "board " << i;
+        }
+    const bool any = b.HasAcceptedMove();
+    ASSERT_EQ(any, !b.AcceptedMoves().empty()) << "board " << i;
+    (any ? with : without)++;
+  }
+  EXPECT_GT(with, 50);
+  EXPECT_GT(without, 50);
+  // A single move, next to last in the scan: top row 0 0 1, the last column's 0 below the 1
+  // moving up.
+  BoardModel b;
+  const int r = kGribColumns - 1, t = kGribRows - 1;
+  b.jewel[r - 2][t].type = b.jewel[r - 1][t].type = b.jewel[r][t - 1].type = 0;
+  b.jewel[r][t].type = 1;
+  ASSERT_EQ(b.AcceptedMoves().size(), 1u);
+  EXPECT_EQ(b.AcceptedMoves()[0], (BoardModel::Move{r, t - 1, r, t}));
+  EXPECT_TRUE(b.HasAcceptedMove());
+  b.jewel[r - 2][t].type = 1;
+  EXPECT_TRUE(b.AcceptedMoves().empty());
+  EXPECT_FALSE(b.HasAcceptedMove());
 }
 
 }  // namespace
