@@ -3,7 +3,9 @@
 // neither the board nor the bottom row.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "../board/BoardFixture.h"
 #include "platform/engine/GameObject.h"
@@ -176,6 +178,29 @@ TEST_F(PlayScreen, CameraFitFollowsEveryChangeToItsInputs) {
     EXPECT_EQ(cam->transform->localPosition.y, y) << c.what;
   }
   Screen::bottomInset = 0.f;
+}
+
+// The bottom row's elements stand at their own height with no strip, lifted by it while it
+// shows, and are put back when something else moves them.
+TEST_F(PlayScreen, BottomRowKeepsItsHeightAboveTheStrip) {
+  Open(FullMap());
+  auto* rt = GameObject::Find("PlayCanvas/Pause")->GetComponent<RectTransform>();
+  Canvas* canvas = Canvas::Of(rt->gameObject);
+  const float own = rt->anchoredPosition.y;
+  struct Case {
+    const char* what;
+    float inset;
+    float moveTo;  // NaN: left alone
+  };
+  const float still = std::numeric_limits<float>::quiet_NaN();
+  for (const Case& c : {Case{"no strip", 0.f, still}, Case{"moved with no strip", 0.f, own + 40.f},
+                        Case{"a strip", 96.f, still}, Case{"moved under a strip", 96.f, own - 10.f},
+                        Case{"the strip gone", 0.f, still}, Case{"moved after it went", 0.f, own + 1e-3f}}) {
+    Screen::bottomInset = c.inset;
+    if (!std::isnan(c.moveTo)) rt->anchoredPosition.y = c.moveTo;
+    Step(1);
+    EXPECT_EQ(rt->anchoredPosition.y, own + c.inset / canvas->scaleFactor()) << c.what;
+  }
 }
 
 }  // namespace
