@@ -13,9 +13,27 @@ namespace {
 using Promise = Routine::promise_type;
 
 std::vector<Promise*> g_routines;  // start order; finished slots are null until compacted
+size_t g_holes = 0;                // null slots in g_routines
 int g_iterating = 0;
 uint64_t g_nextId = 1;
 size_t g_active = 0;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LUSTRANE_FRAME_POOL 0  // the sanitizer watches each frame's own block
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUSTRANE_FRAME_POOL 0
+#endif
+#endif
+#ifndef LUSTRANE_FRAME_POOL
+#define LUSTRANE_FRAME_POOL 1
+#endif
+
+// Freed frames by size class (kGrain steps); larger frames go to the heap as ever.
+constexpr size_t kGrain = 32;
+constexpr size_t kClasses = 64;
+struct FreeFrame { FreeFrame* next; };
+thread_local FreeFrame* t_freeFrames[kClasses] = {};
 
 void Finalize(Promise* p);
 
@@ -34,6 +52,7 @@ bool ResumeRaw(Promise* p) {
 
 void Finalize(Promise* p) {
   g_routines[p->slot] = nullptr;
+  ++g_holes;
   --g_active;
   if (p->owner) --p->owner->activeRoutines_;
   Promise* parent = p->parent;
@@ -45,6 +64,8 @@ void Finalize(Promise* p) {
 }
 
 void Compact() {
+  if (g_holes == 0) return;
+  g_holes = 0;
   size_t w = 0;
   for (size_t r = 0; r < g_routines.size(); ++r) {
     if (Promise* p = g_routines[r]) {
@@ -70,6 +91,33 @@ Promise* Register(Component* owner, Routine::Handle h) {
   return p;
 }
 }  // namespace
+
+void* Routine::promise_type::operator new(size_t size) {
+#if LUSTRANE_FRAME_POOL
+  const size_t c = (size + kGrain - 1) / kGrain;
+  if (c < kClasses) {
+    if (FreeFrame* f = t_freeFrames[c]) {
+      t_freeFrames[c] = f->next;
+      return f;
+    }
+    return ::operator new(c * kGrain);
+  }
+#endif
+  return ::operator new(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, size_t size) noexcept {
+#if LUSTRANE_FRAME_POOL
+  const size_t c = (size + kGrain - 1) / kGrain;
+  if (c < kClasses) {
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = t_freeFrames[c];
+    t_freeFrames[c] = f;
+    return;
+  }
+#endif
+  ::operator delete(frame, size);
+}
 
 void Routine::promise_type::unhandled_exception() {
   try {
@@ -106,15 +154,13 @@ bool Routine::await_suspend(Handle parent) {
 }
 
 namespace detail {
-void SetWait(Routine::Handle h, Routine::Wait w, double until, std::function<bool()> pred) {
+void SetWaitUntil(Routine::Handle h, std::function<bool()> pred) {
   Promise& p = h.promise();
-  p.wait = w;
+  p.wait = Routine::Wait::Until;
   p.yieldFrame = Time::frameCount;
-  p.until = until;
+  p.until = 0.0;
   p.pred = std::move(pred);
 }
-double GameTime() { return Time::time; }
-double RealTime() { return Time::realtimeSinceStartup; }
 }  // namespace detail
 
 namespace Scheduler {
@@ -183,12 +229,18 @@ void ResumeTimed(int frame, double gameTime, double realTime) {
 }
 
 void ResumeEndOfFrame(int frame) {
+  if (!detail::g_endOfFrameWaits) return;
+  // Set again by every routine that still waits (or starts waiting) once this walk is over.
+  detail::g_endOfFrameWaits = false;
   ++g_iterating;
   const size_t n = g_routines.size();
   for (size_t i = 0; i < n; ++i) {
     Promise* p = g_routines[i];
-    if (p && !p->running && !p->stopped && p->wait == Routine::Wait::EndOfFrame && p->yieldFrame <= frame)
+    if (!p || p->wait != Routine::Wait::EndOfFrame) continue;
+    if (!p->running && !p->stopped && p->yieldFrame <= frame)
       ResumeRaw(p);
+    else
+      detail::g_endOfFrameWaits = true;
   }
   if (--g_iterating == 0) Compact();
 }

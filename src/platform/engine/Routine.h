@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/Time.h"
+
 class Component;
 
 class Routine {
@@ -38,6 +40,10 @@ class Routine {
     bool running = false;      // on the call stack right now: destruction is deferred
     bool stopped = false;
     bool done = false;
+
+    // Frames come from a free list by size: a board starts thousands of short routines.
+    static void* operator new(size_t size);
+    static void operator delete(void* frame, size_t size) noexcept;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -74,10 +80,21 @@ struct RoutineHandle {
 };
 
 namespace detail {
+// Set when a routine starts waiting for the end of the frame, so frames without one skip that walk.
+inline bool g_endOfFrameWaits = false;
 /// Marks the suspended routine as waiting; used by the wait objects below.
-void SetWait(Routine::Handle h, Routine::Wait w, double until = 0.0, std::function<bool()> pred = {});
-double GameTime();
-double RealTime();
+inline void SetWait(Routine::Handle h, Routine::Wait w, double until = 0.0) {
+  Routine::promise_type& p = h.promise();
+  p.wait = w;
+  p.yieldFrame = Time::frameCount;
+  p.until = until;
+  if (p.pred) p.pred = nullptr;
+  if (w == Routine::Wait::EndOfFrame) g_endOfFrameWaits = true;
+}
+/// Waits until `pred` is true.
+void SetWaitUntil(Routine::Handle h, std::function<bool()> pred);
+inline double GameTime() { return Time::time; }
+inline double RealTime() { return Time::realtimeSinceStartup; }
 }  // namespace detail
 
 /// Resumes after `seconds` of game time (frozen while the time scale is 0).
@@ -121,7 +138,7 @@ struct WaitUntil {
   std::function<bool()> pred;
   explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) { detail::SetWait(h, Routine::Wait::Until, 0.0, std::move(pred)); }
+  void await_suspend(Routine::Handle h) { detail::SetWaitUntil(h, std::move(pred)); }
   void await_resume() const noexcept {}
 };
 

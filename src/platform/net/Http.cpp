@@ -225,7 +225,7 @@ bool Request::await_ready() const noexcept { return done(); }
 
 void Request::await_suspend(Routine::Handle h) const {
   const uint64_t id = id_;
-  detail::SetWait(h, Routine::Wait::Until, 0.0, [id] { return Request(id).done(); });
+  detail::SetWaitUntil(h, [id] { return Request(id).done(); });
 }
 
 HttpResult Request::await_resume() const {
