@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,38 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"offset box", S::Box, {1, 1}, 0.5f, {1, 0}, {1, 1, 1}, 0, {1.4f, 0.f}, true},
         ShapeCase{"offset box leaves its centre", S::Box, {1, 1}, 0.5f, {1, 0}, {1, 1, 1}, 0, {0.f, 0.f}, false},
         ShapeCase{"collapsed object", S::Box, {1, 1}, 0.5f, {}, {0, 1, 1}, 0, {0.f, 0.f}, false}));
+
+// A box under parents that move, turn and scale (one collapsed now and then) takes exactly the
+// points that its transform's own inverse puts inside it, right up to its edges.
+TEST(HitShapes, BoxesUnderTurnedAndScaledParentsMatchTheTransformsInverse) {
+  Harness h;
+  std::mt19937 g(21);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(g); };
+  int inside = 0, outside = 0;
+  for (int chain = 0; chain < 60; ++chain) {
+    GameObject* o = nullptr;
+    for (int depth = 0; depth <= chain % 6; ++depth) {
+      o = GameObject::Create("level" + std::to_string(depth), o ? &o->transform : nullptr);
+      o->transform.localPosition = {uni(-3, 3), uni(-3, 3), uni(-2, 2)};
+      o->transform.localRotationZ = g() % 3 ? uni(-180, 180) : 0.f;
+      o->transform.localScale = {g() % 17 ? uni(0.3f, 2.f) : 0.f, uni(-2.f, 2.f), 1.f};
+    }
+    auto* a = AddArea(o, S::Box, {uni(0.2f, 2.f), uni(0.2f, 2.f)});
+    a->offset = {uni(-0.5f, 0.5f), uni(-0.5f, 0.5f)};
+    const Vector3 centre = o->transform.TransformPoint({a->offset.x, a->offset.y, 0.f});
+    for (int k = 0; k < 40; ++k) {
+      const Vector2 p{centre.x + uni(-3, 3), centre.y + uni(-3, 3)};
+      const Vector3 s = o->transform.lossyScale();
+      const Vector3 l = o->transform.InverseTransformPoint({p.x, p.y, 0.f});
+      const bool want = s.x != 0.f && s.y != 0.f && std::fabs(l.x - a->offset.x) <= a->size.x * 0.5f &&
+                        std::fabs(l.y - a->offset.y) <= a->size.y * 0.5f;
+      ASSERT_EQ(a->OverlapPoint(p), want) << "chain " << chain << " point " << k;
+      (want ? inside : outside)++;
+    }
+  }
+  EXPECT_GT(inside, 100);
+  EXPECT_GT(outside, 100);
+}
 
 class HitOrder : public ::testing::Test {
  protected:

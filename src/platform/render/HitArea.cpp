@@ -26,7 +26,47 @@ HitArea::~HitArea() {
   list.pop_back();
 }
 
+namespace {
+// The x and y of Transform::lossyScale() and of Transform::InverseTransformPoint(world) in one
+// walk up the parents, with the same operations in the same order. False for a chain deeper
+// than it keeps.
+bool ScaleAndLocal(const Transform& t, Vector2 world, Vector2& scale, Vector2& local) {
+  constexpr int kMax = 24;
+  const Transform* chain[kMax];
+  int n = 0;
+  for (const Transform* p = &t; p; p = p->parent()) {
+    if (n == kMax) return false;
+    chain[n++] = p;
+  }
+  auto div = [](float a, float b) { return b == 0.f ? 0.f : a / b; };
+  Vector2 s{chain[n - 1]->localScale.x, chain[n - 1]->localScale.y};
+  Vector2 v = world;
+  for (int i = n - 1; i >= 0; --i) {
+    const Transform& c = *chain[i];
+    if (i < n - 1) s = {s.x * c.localScale.x, s.y * c.localScale.y};
+    Vector2 d{v.x - c.localPosition.x, v.y - c.localPosition.y};
+    if (const float degrees = -c.localRotationZ; degrees != 0.f) {
+      const float r = degrees * Mathf::PI / 180.f;
+      const float cs = std::cos(r), sn = std::sin(r);
+      d = {d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+    }
+    v = {div(d.x, c.localScale.x), div(d.y, c.localScale.y)};
+  }
+  scale = s;
+  local = v;
+  return true;
+}
+}  // namespace
+
 bool HitArea::OverlapPoint(Vector2 world) const {
+  if (shape == Shape::Box) {
+    // In local units the box is axis-aligned whatever the rotation and scale.
+    Vector2 s, p;
+    if (ScaleAndLocal(*transform, world, s, p)) {
+      if (s.x == 0.f || s.y == 0.f) return false;  // a collapsed object covers nothing
+      return std::fabs(p.x - offset.x) <= size.x * 0.5f && std::fabs(p.y - offset.y) <= size.y * 0.5f;
+    }
+  }
   Vector3 s = transform->lossyScale();
   if (s.x == 0.f || s.y == 0.f) return false;  // a collapsed object covers nothing
   if (shape == Shape::Circle) {
