@@ -24,7 +24,8 @@ void TimebarLook::Update() {
   const bool warn = playing && t->GameTime > 0.f && t->GameTime < kWarnSeconds && t->objTimebarWarn &&
                     t->objTimebarWarn->activeSelf();
   label->gameObject->SetActive(warn);
-  fill->sprite = warn ? "ui_timebar_fill_warn" : "ui_timebar_fill";
+  // Most frames the name is the one already there: compared, not copied again.
+  if (const char* sprite = warn ? "ui_timebar_fill_warn" : "ui_timebar_fill"; fill->sprite != sprite) fill->sprite = sprite;
   if (!warn) {
     fill->color = Color::White();
     return;

@@ -58,12 +58,15 @@ TEST_F(LevelTimer, ClockRunsOnlyWhilePlayingAndWarnsUnderThirtySeconds) {
   EXPECT_NEAR(T()->GameTime, start - 1.f, 1e-3);
   EXPECT_NEAR(T()->Timebar->fillAmount, T()->GameTime / 270.f, 1e-6);
   EXPECT_FALSE(Shown(T()->objTimebarWarn));
+  EXPECT_EQ(T()->Timebar->sprite, "ui_timebar_fill");
   T()->GameTime = 30.01f;
   Step(2);
   EXPECT_TRUE(Shown(T()->objTimebarWarn));
+  EXPECT_EQ(T()->Timebar->sprite, "ui_timebar_fill_warn");  // the fill turns red
   T()->GameTime = 31.f;  // time given back lifts the warning
   Step(1);
   EXPECT_FALSE(Shown(T()->objTimebarWarn));
+  EXPECT_EQ(T()->Timebar->sprite, "ui_timebar_fill");
 }
 
 TEST_F(LevelTimer, PauseFreezesTheBarAndResumeGoesOn) {
