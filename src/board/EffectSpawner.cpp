@@ -59,6 +59,10 @@ void EffectSpawner::OnDestroy() {
 
 GameObject* EffectSpawner::Spawn(int index, GameObject* under) {
   if (index < 0 || index >= static_cast<int>(EffectTemplates.size()) || !EffectTemplates[index]) return nullptr;
+  if (AnimationClip::decorUnseen() && index < static_cast<int>(UnseenEffects.size()) && UnseenEffects[index]) {
+    UnseenEffects[index]();
+    return nullptr;
+  }
   return Instantiate(EffectTemplates[index], under ? &under->transform : nullptr);
 }
 

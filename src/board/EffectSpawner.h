@@ -3,6 +3,7 @@
 // fires the random clear and the bonus powers, the score label's count-up, and every short
 // visual effect of the board.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -26,6 +27,10 @@ class EffectSpawner : public Component {
   /// number, 5 lightning overlay, 6 fire arrow, 7 clock mark, 8 win star, 9 ice break,
   /// 10 lock break, 11 shot, 12 mini star, 13 particle star, 14 flying clock.
   std::vector<Template> EffectTemplates;
+  /// By the same index, the effects that only show and that a run drawing nothing therefore
+  /// does not build, each with what such a run does instead (the draws from the decoration
+  /// generator the effect takes); empty: built in every run.
+  std::vector<std::function<void()>> UnseenEffects;
   /// The red-glass flash of level mode.
   Ref<Animator> redglass;
   /// One crash effect per board position, [x][y].

@@ -74,7 +74,7 @@ std::vector<std::shared_ptr<const AnimationClip>> BuildLookClips() {
 
 void AddLookClips(Animation& a) {
   static const std::vector<std::shared_ptr<const AnimationClip>> clips = BuildLookClips();
-  for (auto& c : clips) a.AddSharedClip(c);
+  a.AddSharedClips(clips);
 }
 
 // The hint arrows go after the body, as the jewel's only other children; built inactive.

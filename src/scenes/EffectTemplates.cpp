@@ -30,26 +30,38 @@ Animation* Clip(GameObject& o, AnimationClip clip, bool autoPlay = true) {
   return a;
 }
 
+// A clip every instance of a template plays alike: built once with the template.
+using SharedClip = std::shared_ptr<const AnimationClip>;
+SharedClip Share(AnimationClip& clip) { return std::make_shared<const AnimationClip>(std::move(clip)); }
+
+Animation* Clip(GameObject& o, const SharedClip& clip) {
+  auto* a = o.AddComponent<Animation>();
+  a->AddSharedClip(clip);
+  return a;
+}
+
 // A burst that grows and fades: the common look of flashes and breaks.
 Template Burst(const std::string& name, const std::string& art, Vector2 size, float grow0, float grow1, float length,
                float spin = 0.f) {
+  AnimationClip c(name);
+  c.Scale("", {{0.f, grow0}, {length * 0.5f, grow1 * 0.92f}, {length, grow1}})
+      .Fade("", {{0.f, 1.f}, {length * 0.4f, 1.f}, {length, 0.f}});
+  if (spin != 0.f) c.Rotate("", {{0.f, 0.f}, {length, spin}});
+  const SharedClip clip = Share(c.Decor());
   return {name, [=](GameObject& o) {
             Sprite(o, art, size)->SetAlpha(0.f);
-            AnimationClip c(name);
-            c.Scale("", {{0.f, grow0}, {length * 0.5f, grow1 * 0.92f}, {length, grow1}})
-                .Fade("", {{0.f, 1.f}, {length * 0.4f, 1.f}, {length, 0.f}});
-            if (spin != 0.f) c.Rotate("", {{0.f, 0.f}, {length, spin}});
-            Clip(o, std::move(c.Decor()));
+            Clip(o, clip);
           }};
 }
 
 // A mark that sits on a jewel's body and breathes.
 Template Mark(const std::string& name, const std::string& art, float lo, float hi) {
+  AnimationClip c(name);
+  c.Fade("", {{0.f, hi}, {0.6f, lo}, {1.2f, hi}}).Looping().Decor();
+  const SharedClip clip = Share(c);
   return {name, [=](GameObject& o) {
             Sprite(o, art, {1.f, 1.f}, "Jewel", 5);
-            AnimationClip c(name);
-            c.Fade("", {{0.f, hi}, {0.6f, lo}, {1.2f, hi}}).Looping().Decor();
-            Clip(o, std::move(c));
+            Clip(o, clip);
           }};
 }
 
@@ -62,7 +74,13 @@ Template Flyer(const std::string& name, const std::string& art, Vector2 size, Ve
 }
 
 Template ScorePopup() {
-  return {"ScorePopup", [](GameObject& o) {
+  // The value's rise and pop only show: nothing in it takes presses.
+  AnimationClip c("Float");
+  c.Curve("Value", AnimProperty::LocalPositionY, {{0.f, 0.f}, {0.5f, 34.f}})
+      .Scale("Value", {{0.f, 0.5f}, {0.1f, 1.15f}, {0.2f, 1.f}})
+      .Decor();
+  const SharedClip clip = Share(c);
+  return {"ScorePopup", [clip](GameObject& o) {
             auto* rt = o.AddComponent<RectTransform>();
             rt->sizeDelta = {96.f, 40.f};
             GameObject* value = UiKit::Rect(&o, "Value", {0.5f, 0.5f}, {0.f, 0.f}, {96.f, 40.f});
@@ -72,17 +90,19 @@ Template ScorePopup() {
             t->bold = true;
             t->color = UiKit::kGold;
             t->shadow = true;
-            // The value's rise and pop only show: nothing in it takes presses.
-            AnimationClip c("Float");
-            c.Curve("Value", AnimProperty::LocalPositionY, {{0.f, 0.f}, {0.5f, 34.f}})
-                .Scale("Value", {{0.f, 0.5f}, {0.1f, 1.15f}, {0.2f, 1.f}})
-                .Decor();
-            Clip(o, std::move(c));
+            Clip(o, clip);
           }};
 }
 
 Template FireArrow() {
-  return {"FireArrow", [](GameObject& o) {
+  AnimationClip c("Fire");
+  c.Fade("Beam", {{0.f, 0.f}, {0.06f, 1.f}, {0.25f, 0.9f}, {0.4f, 0.f}})
+      .Curve("Beam", AnimProperty::LocalScaleY, {{0.f, 0.4f}, {0.08f, 1.2f}, {0.4f, 0.6f}})
+      .Curve("Right", AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.4f, 7.f}})
+      .Curve("Left", AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.4f, -7.f}})
+      .Decor();
+  const SharedClip clip = Share(c);
+  return {"FireArrow", [clip](GameObject& o) {
             // The beam along the whole line, with a flame running out each way.
             GameObject* beam = GameObject::Create("Beam", &o.transform);
             Sprite(*beam, "fx_lightning", {14.f, 1.f})->SetAlpha(0.f);
@@ -91,13 +111,7 @@ Template FireArrow() {
             GameObject* left = GameObject::Create("Left", &o.transform);
             left->transform.localRotationZ = 180.f;
             Sprite(*left, "fx_fire_arrow", {2.f, 0.5f}, "Effect", 1);
-            AnimationClip c("Fire");
-            c.Fade("Beam", {{0.f, 0.f}, {0.06f, 1.f}, {0.25f, 0.9f}, {0.4f, 0.f}})
-                .Curve("Beam", AnimProperty::LocalScaleY, {{0.f, 0.4f}, {0.08f, 1.2f}, {0.4f, 0.6f}})
-                .Curve("Right", AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.4f, 7.f}})
-                .Curve("Left", AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.4f, -7.f}})
-                .Decor();
-            Clip(o, std::move(c));
+            Clip(o, clip);
           }};
 }
 
@@ -110,6 +124,17 @@ Template WinStar() {
           }};
 }
 
+// One of the particle star's six stars, drawn from the decoration generator.
+struct StarDraw { float size, ang, dist, turn; };
+StarDraw DrawStar(Rng& rng, int i) {
+  StarDraw d;
+  d.size = rng.Range(0.25f, 0.5f);
+  d.ang = (i / 6.f + rng.Range(-0.06f, 0.06f)) * 2.f * Mathf::PI;
+  d.dist = rng.Range(0.5f, 0.95f);
+  d.turn = rng.Range(-180.f, 180.f);
+  return d;
+}
+
 Template ParticleStar() {
   return {"ParticleStar", [](GameObject& o) {
             AnimationClip c("Sparkle");
@@ -118,19 +143,17 @@ Template ParticleStar() {
             // one curve keeps its length, the draws stay the same.
             const bool unseen = AnimationClip::decorUnseen();
             for (int i = 0; i < 6; ++i) {
-              float size = rng.Range(0.25f, 0.5f);
-              float ang = (i / 6.f + rng.Range(-0.06f, 0.06f)) * 2.f * Mathf::PI;
-              float dist = rng.Range(0.5f, 0.95f);
-              float turn = rng.Range(-180.f, 180.f);
+              const StarDraw d = DrawStar(rng, i);
               if (unseen) continue;
               std::string n = std::to_string(i);
               n.insert(n.begin(), 'S');
               GameObject* s = GameObject::Create(n, &o.transform);
-              Sprite(*s, "fx_particle_star", {size, size}, "Effect", 2);
-              c.Curve(n, AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.7f, std::cos(ang) * dist}})
-                  .Curve(n, AnimProperty::LocalPositionY, {{0.f, 0.f}, {0.7f, std::sin(ang) * dist}, {1.5f, std::sin(ang) * dist - 0.5f}})
+              Sprite(*s, "fx_particle_star", {d.size, d.size}, "Effect", 2);
+              c.Curve(n, AnimProperty::LocalPositionX, {{0.f, 0.f}, {0.7f, std::cos(d.ang) * d.dist}})
+                  .Curve(n, AnimProperty::LocalPositionY,
+                         {{0.f, 0.f}, {0.7f, std::sin(d.ang) * d.dist}, {1.5f, std::sin(d.ang) * d.dist - 0.5f}})
                   .Fade(n, {{0.f, 1.f}, {0.5f, 0.9f}, {1.2f, 0.f}})
-                  .Rotate(n, {{0.f, 0.f}, {1.2f, turn}});
+                  .Rotate(n, {{0.f, 0.f}, {1.2f, d.turn}});
             }
             if (unseen) c.Curve("S0", AnimProperty::LocalPositionY, {{0.f, 0.f}, {1.5f, 0.f}});
             Clip(o, std::move(c.Decor()));
@@ -156,6 +179,16 @@ std::vector<Template> MakeEffectTemplates() {
   t[12] = Flyer("MiniStar", "fx_mini_star", {0.4f, 0.4f});
   t[13] = ParticleStar();
   t[14] = Flyer("FlyingClock", "fx_flying_clock", {0.7f, 0.7f});
+  return t;
+}
+
+std::vector<std::function<void()>> MakeUnseenEffects() {
+  std::vector<std::function<void()>> t(15);
+  t[12] = [] {};
+  t[13] = [] {
+    Rng& rng = Random::Decor();
+    for (int i = 0; i < 6; ++i) DrawStar(rng, i);
+  };
   return t;
 }
 

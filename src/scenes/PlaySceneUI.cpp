@@ -288,6 +288,7 @@ void BuildPlaySceneUI(GameObject* boardRoot, GameObject* noSelect) {
   fx->objScreen = flights;
   fx->JewelCrashParent = crashRoot;
   fx->EffectTemplates = MakeEffectTemplates();
+  fx->UnseenEffects = MakeUnseenEffects();
 
   GameObject* timerObj = GameObject::Create("Timer");
   auto* timer = timerObj->AddComponent<Timer>();

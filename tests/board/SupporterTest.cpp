@@ -1,4 +1,7 @@
 // The move finder's order, the hint pair, the hint button and the hint-time offer.
+#include <string>
+#include <vector>
+
 #include "BoardFixture.h"
 #include "board/GameController.h"
 #include "board/JewelSpawner.h"
@@ -81,6 +84,13 @@ TEST_F(SupporterTest, TheHintButtonPlaysThePairUntilAPressThenOffersMoreHints) {
   JewelObj* mover = At(0, 0);
   JewelObj* partner = At(0, 1);
 
+  // The arrows are built when a hint first shows, after the body, in the order up, down, right, left.
+  auto childNames = [](JewelObj* j) {
+    std::vector<std::string> names;
+    for (int i = 0; i < j->transform->childCount(); ++i) names.push_back(j->transform->GetChild(i)->gameObject->name);
+    return names;
+  };
+  EXPECT_EQ(childNames(mover), std::vector<std::string>{"Body"});
   PressUI(button);
   EXPECT_EQ(BodyClip(mover), "New_Suggesttion");
   EXPECT_EQ(BodyClip(partner), "New_Suggesttion");
@@ -89,6 +99,10 @@ TEST_F(SupporterTest, TheHintButtonPlaysThePairUntilAPressThenOffersMoreHints) {
   Step(2);
   EXPECT_TRUE(Shown(mover->transform->Find("ArrowUp")->gameObject)) << "the mover points at its partner";
   EXPECT_TRUE(Shown(partner->transform->Find("ArrowDown")->gameObject));
+  const std::vector<std::string> built{"Body", "ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft"};
+  EXPECT_EQ(childNames(mover), built);
+  EXPECT_EQ(childNames(partner), built);
+  EXPECT_FALSE(Shown(mover->transform->Find("ArrowDown")->gameObject)) << "only the one towards the partner";
 
   // Any press on the board stops the hint.
   Tap(5, 5);

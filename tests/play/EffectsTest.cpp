@@ -136,6 +136,39 @@ TEST_F(Effects, ParticleStarUnseenDrawsAndLastsAsWhenSeen) {
   EXPECT_LT(unseen.curves, shown.curves);
 }
 
+// A run that draws nothing builds neither the mini star nor the particle star, yet it takes the
+// same draws from the decoration generator as when they show.
+TEST_F(Effects, UnseenRunsBuildNoStarsButTakeTheirDraws) {
+  Open(FullMap());
+  EffectSpawner* e = fx();
+  const Vector3 at{2.f, 3.f, 0.f};
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    GameObject* parent;
+  };
+  const Case cases[] = {
+      {"mini star", [&] { e->MiniStar(at); }, e->objScreen.get()},
+      {"particles", [&] { e->ShowParticleStar(at); }, e->parent.get()},
+  };
+  struct Seen { int added; int next; };
+  for (const Case& c : cases) {
+    auto run = [&](bool unseen) {
+      AnimationClip::SetDecorUnseen(unseen);
+      Random::Decor().Seed(11);
+      const int before = c.parent->transform.childCount();
+      c.make();
+      Seen s{c.parent->transform.childCount() - before, Random::Decor().Range(0, 1 << 30)};
+      AnimationClip::SetDecorUnseen(false);
+      return s;
+    };
+    const Seen shown = run(false), unseen = run(true);
+    EXPECT_EQ(shown.added, 1) << c.name;
+    EXPECT_EQ(unseen.added, 0) << c.name;
+    EXPECT_EQ(unseen.next, shown.next) << c.name;
+  }
+}
+
 TEST_F(Effects, ShotsTurnToTheirTargetAndTheThunderComesFromTheEnergyBar) {
   Open(FullMap());
   EffectSpawner* e = fx();

@@ -17,6 +17,11 @@ void Animation::AddSharedClip(std::shared_ptr<const AnimationClip> clip) {
   clips_.push_back(std::move(clip));
 }
 
+void Animation::AddSharedClips(const std::vector<std::shared_ptr<const AnimationClip>>& clips) {
+  clips_.reserve(clips_.size() + clips.size());
+  for (auto& c : clips) AddSharedClip(c);
+}
+
 const AnimationClip* Animation::GetClip(const std::string& name) const {
   for (auto& c : clips_)
     if (c->name == name) return c.get();

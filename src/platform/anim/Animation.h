@@ -20,6 +20,8 @@ class Animation : public Component {
   void AddClip(AnimationClip clip);
   /// Adds a clip many players hold alike (built once, e.g. for every jewel); replaced like any.
   void AddSharedClip(std::shared_ptr<const AnimationClip> clip);
+  /// Adds a set of such clips in order, as AddSharedClip does each.
+  void AddSharedClips(const std::vector<std::shared_ptr<const AnimationClip>>& clips);
   /// Plays a clip from time 0; false when there is none of that name.
   bool Play(const std::string& name);
   /// Plays the default clip (the first added).

@@ -40,6 +40,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->transform = &transform;
   raw->serial_ = World::nextSerial++;
   raw->objectActive_ = activeInHierarchy_;
+  // Most objects carry a few components: one allocation for them, not one per doubling.
+  if (components_.empty()) components_.reserve(4);
   components_.push_back(std::move(c));
   World::List(raw);
   // Added after the entries the start step has seen: it looks at it without a bump. Starting
