@@ -29,11 +29,13 @@ size_t g_active = 0;
 #define LUSTRANE_FRAME_POOL 1
 #endif
 
+#if LUSTRANE_FRAME_POOL
 // Freed frames by size class (kGrain steps); larger frames go to the heap as ever.
 constexpr size_t kGrain = 32;
 constexpr size_t kClasses = 64;
 struct FreeFrame { FreeFrame* next; };
 thread_local FreeFrame* t_freeFrames[kClasses] = {};
+#endif
 
 void Finalize(Promise* p);
 
