@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -443,6 +444,37 @@ TEST_F(UiPointerTest, TopmostElementTakesThePointer) {
   modal->SetActive(false);
   Tap(h, {240, 400});
   EXPECT_EQ(clicks, 2);
+}
+
+// A raycast finds an element where it is now, however it was moved since the last frame.
+TEST_F(UiPointerTest, RaycastsSeeMovesMadeSinceTheLastFrame) {
+  GameObject* panel = MakeRect("panel", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+  GameObject* dot = MakeImage("dot", panel, {0, 0}, {20, 20});
+  auto* rt = dot->GetComponent<RectTransform>();
+  struct Move {
+    const char* what;
+    std::function<void()> apply;
+    Vector2 now;  // screen pixel of the dot's centre after the move
+  };
+  const Move moves[] = {
+      {"its transform", [&] { dot->transform.localPosition.x += 100.f; }, {340, 400}},
+      {"its anchored position", [&] { rt->anchoredPosition.y = 150.f; }, {340, 550}},
+      {"its parent's transform", [&] { panel->transform.localPosition.x -= 200.f; }, {140, 550}},
+      {"its anchors", [&] { rt->anchorMin = rt->anchorMax = {0.f, 0.f}; }, {40, 450}},
+      {"back to the middle", [&] { rt->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {20, 20}); panel->transform.localPosition = {}; },
+       {240, 400}},
+  };
+  h.Step(1);
+  Vector2 was{240, 400};
+  ASSERT_EQ(UI::RaycastTop(was), dot);
+  for (const Move& m : moves) {
+    m.apply();
+    EXPECT_EQ(UI::RaycastTop(m.now), dot) << m.what;
+    if (m.now.x != was.x || m.now.y != was.y) {
+      EXPECT_NE(UI::RaycastTop(was), dot) << m.what;
+    }
+    was = m.now;
+  }
 }
 
 TEST_F(UiPointerTest, LaterCanvasOrderIsOnTop) {

@@ -92,7 +92,11 @@ Vector2 RectTransform::ScreenToLocal(Vector2 px) const {
 bool RectTransform::ContainsScreenPoint(Vector2 px) const {
   Canvas* c = const_cast<RectTransform*>(this)->UpdateLayout();
   if (!c) return false;
-  const Vector2 p = ScreenToLocal(px), mn = rectMin(), s = rectSize();
+  return ContainsScreenPointLaidOut(px, *c);
+}
+
+bool RectTransform::ContainsScreenPointLaidOut(Vector2 px, const Canvas& c) const {
+  const Vector2 p = transform->InverseTransformPoint(c.ScreenToCanvasWorld(px)).xy(), mn = rectMin(), s = rectSize();
   return p.x >= mn.x && p.y >= mn.y && p.x <= mn.x + s.x && p.y <= mn.y + s.y;
 }
 

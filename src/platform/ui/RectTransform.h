@@ -25,6 +25,9 @@ class RectTransform final : public Component {
   Vector2 rectMin() const;
   /// Whether a screen pixel (y up) falls inside the rect as drawn (scale and rotation included).
   bool ContainsScreenPoint(Vector2 px) const;
+  /// The same for an element of `canvas` whose layout is already up to date (a raycast lays
+  /// out every canvas first).
+  bool ContainsScreenPointLaidOut(Vector2 px, const Canvas& canvas) const;
   /// World position of the rect's centre (the canvas's world: see Canvas).
   Vector3 WorldCenter() const;
   /// Screen pixel (y up) of the rect's centre.

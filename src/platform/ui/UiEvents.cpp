@@ -33,7 +33,8 @@ struct DownAnswer {
 };
 DownAnswer g_down;
 
-bool Takes(const GameObject& obj, Vector2 px, bool clipped, const UiGeometry::Rect& clip) {
+// `canvas` is the root canvas being walked, laid out just before.
+bool Takes(const GameObject& obj, const Canvas& canvas, Vector2 px, bool clipped, const UiGeometry::Rect& clip) {
   auto* rt = obj.GetComponent<RectTransform>();
   // The three kinds are final: their exact types answer without dynamic casts (a raycast asks
   // every component of every element shown).
@@ -50,7 +51,7 @@ bool Takes(const GameObject& obj, Vector2 px, bool clipped, const UiGeometry::Re
     } else {
       continue;
     }
-    if (rt && (!clipped || clip.Contains(px)) && rt->ContainsScreenPoint(px)) return true;
+    if (rt && (!clipped || clip.Contains(px)) && rt->ContainsScreenPointLaidOut(px, canvas)) return true;
   }
   return false;
 }
@@ -80,7 +81,7 @@ std::vector<GameObject*> RaycastAll(Vector2 px) {
   for (Canvas* canvas : Canvas::RootsInDrawOrder()) {
     canvas->LayoutTree();
     UiDraw::Walk(*canvas, [&](GameObject& obj, bool clipped, const UiGeometry::Rect& clip) {
-      if (Takes(obj, px, clipped, clip)) hits.push_back(&obj);
+      if (Takes(obj, *canvas, px, clipped, clip)) hits.push_back(&obj);
     });
   }
   return {hits.rbegin(), hits.rend()};
