@@ -12,8 +12,9 @@ namespace {
 // Every hit area alive, in no particular order: point tests look at these instead of walking
 // every object of the scene.
 std::vector<HitArea*>& Listed() {
-  static std::vector<HitArea*> list;
-  return list;
+  // Never destroyed: objects still in the scene at exit take their areas off it afterwards.
+  static auto* list = new std::vector<HitArea*>();
+  return *list;
 }
 }  // namespace
 
