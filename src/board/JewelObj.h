@@ -15,7 +15,7 @@ class Animation;
 /// An ordered list of jewels.
 using JewelList = std::vector<Ref<JewelObj>>;
 
-class JewelObj : public Component {
+class JewelObj final : public Component {
  public:
   Jewel jewel;
   /// The jewel's picture, on the first child; the look clips play on the same object.

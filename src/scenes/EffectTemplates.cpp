@@ -184,6 +184,7 @@ std::vector<Template> MakeEffectTemplates() {
 
 std::vector<std::function<void()>> MakeUnseenEffects() {
   std::vector<std::function<void()>> t(15);
+  t[4] = [] {};
   t[12] = [] {};
   t[13] = [] {
     Rng& rng = Random::Decor();

@@ -9,8 +9,9 @@
 /// under a canvas).
 std::vector<Template> MakeEffectTemplates();
 
-/// By the same index, the effects a run that draws nothing leaves unbuilt (the mini star and the
-/// particle star: pictures only, no hit area, no event, no UI), each with what it does instead.
+/// By the same index, the effects a run that draws nothing leaves unbuilt (the score popup, the
+/// mini star and the particle star: pictures and a label only, with no hit area, no event and
+/// nothing a UI raycast stops at), each with what it does instead.
 std::vector<std::function<void()>> MakeUnseenEffects();
 
 /// The red-glass flash over the whole screen: a UI image under `canvas` with its animator and

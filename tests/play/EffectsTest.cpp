@@ -136,9 +136,9 @@ TEST_F(Effects, ParticleStarUnseenDrawsAndLastsAsWhenSeen) {
   EXPECT_LT(unseen.curves, shown.curves);
 }
 
-// A run that draws nothing builds neither the mini star nor the particle star, yet it takes the
+// A run that draws nothing builds no score popup, mini star or particle star, yet it takes the
 // same draws from the decoration generator as when they show.
-TEST_F(Effects, UnseenRunsBuildNoStarsButTakeTheirDraws) {
+TEST_F(Effects, UnseenRunsBuildNoPopupsOrStarsButTakeTheirDraws) {
   Open(FullMap());
   EffectSpawner* e = fx();
   const Vector3 at{2.f, 3.f, 0.f};
@@ -148,6 +148,7 @@ TEST_F(Effects, UnseenRunsBuildNoStarsButTakeTheirDraws) {
     GameObject* parent;
   };
   const Case cases[] = {
+      {"score", [&] { e->ScoreEff(30, at); }, e->scoreParent.get()},
       {"mini star", [&] { e->MiniStar(at); }, e->objScreen.get()},
       {"particles", [&] { e->ShowParticleStar(at); }, e->parent.get()},
   };

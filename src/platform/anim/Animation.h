@@ -9,7 +9,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/engine/Component.h"
 
-class Animation : public Component {
+class Animation final : public Component {
  public:
   /// Plays the default clip each time the player becomes enabled. Default on.
   bool playAutomatically = true;
