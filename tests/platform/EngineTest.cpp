@@ -1,8 +1,10 @@
 // The engine semantics the game's timelines rely on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/headless/Harness.h"
@@ -610,5 +612,89 @@ TEST(EngineTickTest, TicksFollowActivityThroughParentsAndMoves) {
   other->SetActive(true);
   h.Step(2);
   EXPECT_GE(late->ticks, 1) << "shown";
+}
+}  // namespace
+
+namespace {
+// Switched-off and hidden components leave the tick lists and come back in creation order. A
+// change made during a pass acts as if they had stayed listed: one placed after the component
+// making the change ticks in that pass, one before it from the next, one added during the pass
+// only from the next.
+TEST(EngineTickTest, ShowingOrEnablingDuringAPassTicksByCreationOrder) {
+  Harness h;
+  static std::vector<std::string> log;
+  struct Counter : Component {
+    std::string tag;
+    void Update() override { log.push_back("U" + tag); }
+    void LateUpdate() override { log.push_back("L" + tag); }
+  };
+  struct Switcher : Component {
+    std::function<void()> early, late;
+    void Update() override {
+      log.push_back("Us");
+      if (early) std::exchange(early, nullptr)();
+    }
+    void LateUpdate() override {
+      log.push_back("Ls");
+      if (late) std::exchange(late, nullptr)();
+    }
+  };
+  GameObject* before = GameObject::Create("Before");
+  auto* b = before->AddComponent<Counter>();
+  b->tag = "b";
+  auto* s = GameObject::Create("Switcher")->AddComponent<Switcher>();
+  GameObject* after = GameObject::Create("After");
+  auto* a = after->AddComponent<Counter>();
+  a->tag = "a";
+  GameObject* spare = GameObject::Create("Spare");
+  spare->SetActive(false);
+  h.Step(1);
+  using Log = std::vector<std::string>;
+  const auto hideBoth = [&] {
+    before->SetActive(false);
+    a->SetEnabled(false);
+  };
+  const auto showBoth = [&] {
+    before->SetActive(true);
+    a->SetEnabled(true);
+  };
+  struct Case {
+    const char* what;
+    bool startHidden;
+    std::function<void()> early, late;
+    Log frame, next;
+  };
+  const Log all = {"Ub", "Us", "Ua", "Lb", "Ls", "La"};
+  const std::vector<Case> cases = {
+      {"shown in the tick", true, showBoth, nullptr, {"Us", "Ua", "Lb", "Ls", "La"}, all},
+      {"shown in the late tick", true, nullptr, showBoth, {"Us", "Ls", "La"}, all},
+      {"hidden in the tick", false, hideBoth, nullptr, {"Ub", "Us", "Ls"}, {"Us", "Ls"}},
+      {"hidden in the late tick", false, nullptr, hideBoth, {"Ub", "Us", "Ua", "Lb", "Ls"}, {"Us", "Ls"}},
+      {"hidden and shown again in the tick", false, [&] { hideBoth(); showBoth(); }, nullptr, all, all},
+      {"shown, hidden, shown in two passes", true, [&] { showBoth(); hideBoth(); }, showBoth,
+       {"Us", "Ls", "La"}, all},
+      {"added hidden and shown in the tick", false,
+       [&] {
+         spare->AddComponent<Counter>()->tag = "n";
+         spare->SetActive(true);
+       },
+       nullptr, all, {"Ub", "Us", "Ua", "Un", "Lb", "Ls", "La", "Ln"}},
+  };
+  for (const Case& c : cases) {
+    if (c.startHidden) hideBoth();
+    h.Step(2);  // the lists compact in between
+    log.clear();
+    s->early = c.early;
+    s->late = c.late;
+    h.Step(1);
+    EXPECT_EQ(log, c.frame) << c.what;
+    log.clear();
+    h.Step(1);
+    EXPECT_EQ(log, c.next) << c.what;
+    showBoth();
+    if (Counter* n = spare->GetComponent<Counter>()) DestroyComponent(n);
+    spare->SetActive(false);
+    h.Step(1);
+  }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  World::Relist(this);
   if (on) World::MayStart(this);
   if (!awoken_ || destroyPending_ || !gameObject || !gameObject->activeInHierarchy()) return;
   if (on)

@@ -72,6 +72,7 @@ class Component : public Object {
   bool updates_ = true;      // the type declares Update
   bool lateUpdates_ = true;  // the type declares LateUpdate
   bool resting_ = false;  // idle, out of the tick passes until it rejoins
+  bool ticking_ = false;  // takes part in a tick pass (not resting): listed while enabled and active
   bool awaitsStart_ = true;  // the type declares Start or a tick, so the start step waits for it
   // Its object's activeInHierarchy(), kept here so the tick passes need not visit the object.
   bool objectActive_ = true;

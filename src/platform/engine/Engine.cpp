@@ -15,15 +15,20 @@ Hooks& GetHooks() {
 }
 
 namespace {
-// `list` holds the components whose type declares the pass's hook (the others' would do nothing).
+// `list` holds the components whose type declares the pass's hook (the others' would do nothing)
+// while they are enabled on an active object; one that changes either during the walk is slotted
+// in or out in place (World::Relist), so the walk ticks the same ones as a walk of everything.
 template <class F>
-void ForEachLive(const World::TickList& list, F&& f) {
+void ForEachLive(World::TickList& list, F&& f) {
   // Components added during the step join the next frame.
-  const size_t n = list.slots.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list.slots[i];
+  list.walking = true;
+  list.walkSerial = World::nextSerial;
+  list.end = list.slots.size();
+  for (list.cursor = 0; list.cursor < list.end; ++list.cursor) {
+    Component* c = list.slots[list.cursor];
     if (c && c->enabled_ && c->awoken_ && c->objectActive_) f(c);
   }
+  list.walking = false;
 }
 }  // namespace
 

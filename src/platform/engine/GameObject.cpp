@@ -67,7 +67,10 @@ void GameObject::RefreshActive(bool parentActive) {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   if (now) ++World::startEpoch;
-  for (auto& c : components_) c->objectActive_ = now;
+  for (auto& c : components_) {
+    c->objectActive_ = now;
+    World::Relist(c.get());
+  }
   Ref<GameObject> self(this);
   for (size_t i = 0; i < components_.size() && self; ++i) {
     Component* c = components_[i].get();

@@ -122,6 +122,30 @@ void World::StartPending() {
   startCheckedSerial = keptSerial;
 }
 
+void World::Slot(TickList& l, size_t Component::*index, Component* c) {
+  const size_t i = c->*index;
+  if (i < l.slots.size()) {
+    if (l.slots[i] == c) return;
+    if (!l.slots[i] && l.serials[i] == c->serial_) {  // its own slot, not compacted yet
+      l.slots[i] = c;
+      --l.holes;
+      return;
+    }
+  }
+  const auto at = std::lower_bound(l.serials.begin(), l.serials.end(), c->serial_);
+  const size_t pos = static_cast<size_t>(at - l.serials.begin());
+  l.serials.insert(at, c->serial_);
+  l.slots.insert(l.slots.begin() + static_cast<long>(pos), c);
+  for (size_t k = pos; k < l.slots.size(); ++k)
+    if (Component* o = l.slots[k]) o->*index = k;
+  if (l.walking) {
+    // Before the walk's position: passed, as its slot would have been. Older than the walk:
+    // inside the walk's end.
+    if (pos <= l.cursor) ++l.cursor;
+    if (c->serial_ < l.walkSerial) ++l.end;
+  }
+}
+
 namespace {
 void Compact(World::TickList& l, size_t Component::*index) {
   if (l.holes == 0) return;
@@ -130,9 +154,11 @@ void Compact(World::TickList& l, size_t Component::*index) {
   for (size_t r = 0; r < l.slots.size(); ++r)
     if (Component* c = l.slots[r]) {
       c->*index = w;
+      l.serials[w] = l.serials[r];
       l.slots[w++] = c;
     }
   l.slots.resize(w);
+  l.serials.resize(w);
 }
 
 // Merges components sorted by serial into a tick list, keeping it in serial order.
@@ -147,7 +173,11 @@ void Merge(World::TickList& l, size_t Component::*index, const std::vector<Compo
     merged.push_back(c);
   }
   while (j < back.size()) merged.push_back(back[j++]);
-  for (size_t i = 0; i < merged.size(); ++i) merged[i]->*index = i;
+  l.serials.resize(merged.size());
+  for (size_t i = 0; i < merged.size(); ++i) {
+    merged[i]->*index = i;
+    l.serials[i] = merged[i]->serial_;
+  }
   l.slots = std::move(merged);
   l.holes = 0;
 }
@@ -171,6 +201,9 @@ void World::MergeRejoining() {
   back.erase(std::unique(back.begin(), back.end()), back.end());
   std::vector<Component*> forUpdate, forLate;
   for (Component* c : back) {
+    c->ticking_ = true;
+    // Switched off or hidden: listed when that changes.
+    if (!Listable(c)) continue;
     if (c->updates_) forUpdate.push_back(c);
     if (c->lateUpdates_) forLate.push_back(c);
   }

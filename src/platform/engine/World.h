@@ -8,10 +8,18 @@
 
 #include "platform/engine/GameObject.h"
 
-// A tick pass's components in creation order, null once removed.
+// A tick pass's components in creation order, null once removed. Only components that are
+// enabled on an active object are listed: hidden panels' buttons and switched-off players
+// cost the passes nothing.
 struct WorldTickList {
   std::vector<Component*> slots;
+  std::vector<uint64_t> serials;  // each slot's serial, kept for a null slot until compaction
   size_t holes = 0;  // null slots waiting for compaction
+  // The walk in progress: its position, and its end (the components that existed when it began).
+  bool walking = false;
+  size_t cursor = 0;
+  size_t end = 0;
+  uint64_t walkSerial = 0;
 };
 
 struct World {
@@ -50,14 +58,10 @@ struct World {
   /// Puts a new component at the end of the passes its type takes part in.
   static void List(Component* c) {
     c->updateIndex_ = c->lateIndex_ = SIZE_MAX;
-    if (c->updates_) {
-      c->updateIndex_ = updates.slots.size();
-      updates.slots.push_back(c);
-    }
-    if (c->lateUpdates_) {
-      c->lateIndex_ = lateUpdates.slots.size();
-      lateUpdates.slots.push_back(c);
-    }
+    c->ticking_ = c->updates_ || c->lateUpdates_;
+    if (!Listable(c)) return;
+    if (c->updates_) Append(updates, &Component::updateIndex_, c);
+    if (c->lateUpdates_) Append(lateUpdates, &Component::lateIndex_, c);
   }
   /// Takes a component out of the tick lists (its slots become null).
   static void Unlist(Component* c) {
@@ -70,11 +74,26 @@ struct World {
       ++l.holes;
     }
   }
+  /// Whether the passes would tick it now: in the lists exactly then.
+  static bool Listable(const Component* c) { return c->ticking_ && c->enabled_ && c->objectActive_; }
+  /// Lists or unlists `c` after its enabled flag or its object's activity changed. Back in
+  /// its creation-order place, so a walk under way ticks it if it comes after the walk's
+  /// position, as when it had stayed listed.
+  static void Relist(Component* c) {
+    if (!c->ticking_) return;
+    if (Listable(c)) {
+      if (c->updates_) Slot(updates, &Component::updateIndex_, c);
+      if (c->lateUpdates_) Slot(lateUpdates, &Component::lateIndex_, c);
+    } else {
+      Unlist(c);
+    }
+  }
   /// Takes an idle component out of the tick passes until it rejoins.
   static void Rest(Component* c) {
-    if (c->resting_ || (c->updateIndex_ == SIZE_MAX && c->lateIndex_ == SIZE_MAX)) return;
+    if (c->resting_ || (!c->updates_ && !c->lateUpdates_)) return;
     Unlist(c);
     c->resting_ = true;
+    c->ticking_ = false;
   }
   /// Brings a resting component back; it ticks from the next pass on, in creation order.
   static void Rejoin(Component* c) {
@@ -102,4 +121,13 @@ struct World {
   static void Clear();
   /// The container that owns `obj` (its parent's children or the roots).
   static std::vector<std::unique_ptr<GameObject>>& OwnerList(GameObject* obj);
+
+ private:
+  static void Append(TickList& l, size_t Component::*index, Component* c) {
+    c->*index = l.slots.size();
+    l.slots.push_back(c);
+    l.serials.push_back(c->serial_);
+  }
+  /// Puts a listed component back in its place (its own null slot, or where its serial goes).
+  static void Slot(TickList& l, size_t Component::*index, Component* c);
 };
