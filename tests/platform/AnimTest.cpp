@@ -205,6 +205,38 @@ TEST_F(AnimationTest, DecorClipsSkipOnlyTheirLooksWhileUnseen) {
   AnimationClip::SetDecorUnseen(false);
 }
 
+// A decor clip with nothing but looks only counts time while unseen: its playhead steps and
+// ends in the same frames as when it poses, at any speed and through a frozen clock.
+TEST_F(AnimationTest, AQuietDecorClipKeepsTimeAndEndsAsWhenSeen) {
+  struct Case {
+    float length, speed;
+  };
+  for (const Case c : {Case{0.5f, 1.f}, Case{0.25f, 0.5f}, Case{1.f, 3.f}, Case{1.f / 60.f, 1.f}}) {
+    std::vector<float> times[2];
+    for (bool unseen : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "length " << c.length << " speed " << c.speed << (unseen ? " unseen" : " seen"));
+      AnimationClip::SetDecorUnseen(unseen);
+      GameObject* gem = MakeGem();
+      auto* anim = gem->AddComponent<Animation>();
+      anim->speed = c.speed;
+      anim->AddClip(AnimationClip("bounce").Scale("glow", {{0.f, 1.f}, {c.length, 2.f}}).Decor());
+      ASSERT_TRUE(anim->Play("bounce"));
+      for (int f = 0; f < 200 && anim->isPlaying(); ++f) {
+        Time::timeScale = (f / 7) % 3 == 1 ? 0.f : 1.f;  // frozen now and then
+        h.Step(1);
+        times[unseen].push_back(anim->isPlaying() ? anim->time() : -1.f);
+      }
+      Time::timeScale = 1.f;
+      EXPECT_FALSE(anim->isPlaying());
+      EXPECT_NEAR(gem->transform.Find("glow")->localScale.x, unseen ? 1.f : 2.f, 1e-6f);
+      Destroy(gem);
+      h.Step(1);
+    }
+    EXPECT_EQ(times[0], times[1]);  // bit for bit
+  }
+  AnimationClip::SetDecorUnseen(false);
+}
+
 TEST_F(AnimationTest, EventsFireOnceInTheFrameTheirTimeIsPassed) {
   GameObject* gem = MakeGem();
   auto* anim = gem->AddComponent<Animation>();

@@ -38,6 +38,7 @@ bool Animation::Play(const std::string& name) {
     }
   if (!clip) return false;
   current_ = name;
+  quietLength_ = clip->QuietWhenUnseen() ? clip->length() : -1.f;
   head_.Restart();
   RejoinTicks();
   playFrame_ = Time::frameCount;
@@ -71,7 +72,9 @@ void Animation::Update() {
   // Most players on a board sit idle; they leave the tick passes until the next Play.
   if (current_.empty()) return RestTicks();
   // A clip one of its own events replaces lives on in retired_ until the advance is over.
-  const ClipPlayhead::Step step = head_.Advance(*playing_, Time::deltaTime * speed, *gameObject, this);
+  const ClipPlayhead::Step step = quietLength_ >= 0.f && AnimationClip::decorUnseen()
+                                      ? head_.AdvanceQuiet(quietLength_, Time::deltaTime * speed)
+                                      : head_.Advance(*playing_, Time::deltaTime * speed, *gameObject, this);
   retired_.clear();
   if (step == ClipPlayhead::Step::Ended) {
     current_.clear();

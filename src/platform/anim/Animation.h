@@ -49,4 +49,7 @@ class Animation final : public Component {
   std::vector<std::shared_ptr<const AnimationClip>> retired_;
   ClipPlayhead head_;
   int playFrame_ = -1;
+  // The playing clip's length when it is quiet while unseen (clips are never changed once
+  // held), else -1.
+  float quietLength_ = -1.f;
 };

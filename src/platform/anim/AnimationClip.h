@@ -7,6 +7,7 @@
 //       .Event(0.25f, &Jewel::Explode);
 //
 // Values hold before the first key and after the last one.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -73,6 +74,9 @@ class AnimationClip {
 
   /// Time of the last key or event; 0 for an empty clip.
   float length() const;
+  /// While decor poses go unseen, playing it only counts time: decor, not looping, without
+  /// events or enabled switches.
+  bool QuietWhenUnseen() const { return decor && !loop && events.empty() && !Shape().anySwitch; }
 
   /// Adds a curve; keys are sorted by time.
   AnimationClip& Curve(std::string childPath, AnimProperty prop, std::vector<Keyframe> keys);
@@ -159,6 +163,15 @@ class ClipPlayhead {
   /// (each once per cycle). Ended: a non-looping clip reached its end (its last pose applied,
   /// every event fired). Interrupted: an event restarted the playhead (another Play).
   Step Advance(const AnimationClip& clip, float dt, GameObject& root, Component* player);
+  /// Advance of a clip of length `len` with nothing to apply or fire (a quiet clip unseen):
+  /// the same time steps and end.
+  Step AdvanceQuiet(float len, float dt) {
+    time_ += std::max(0.f, dt);
+    const bool ended = time_ + kReach >= len;
+    if (!ended) return Step::Running;
+    time_ = len;
+    return Step::Ended;
+  }
   /// Seconds since the start of the current cycle.
   float time() const { return time_; }
 
