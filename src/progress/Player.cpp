@@ -1,5 +1,6 @@
 #include "progress/Player.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/store/Settings.h"
@@ -16,10 +17,14 @@ std::string Player::ToSaveString() const {
 }
 
 void Player::AppendSaveString(std::string& out) const {
-  out += Locked ? "True," : "False,";
+  // Built on the stack and appended once: a save writes five thousand of these.
+  char buf[6 + 3 * 12];  // "False," and three ints, each with its comma
+  char* e = buf;
+  if (Locked) e = std::copy_n("True,", 5, e);
+  else e = std::copy_n("False,", 6, e);
   for (int v : {Stars, HightScore, Background}) {
-    char buf[16];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-    out += ',';
+    e = std::to_chars(e, buf + sizeof buf, v).ptr;
+    *e++ = ',';
   }
+  out.append(buf, static_cast<size_t>(e - buf));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string_view>
 
 #include "platform/engine/Log.h"
 #include "platform/store/Settings.h"
@@ -15,12 +16,14 @@ constexpr int kMaxStars = 3;
 // A text of garbage would log every one of its 20,000 fields; the first few say enough.
 constexpr int kLoggedFields = 20;
 
-std::vector<std::string> SplitKeepEmpty(const std::string& s) {
-  std::vector<std::string> parts;
+// Views into s, one a field; the commas counted first so the list is sized once.
+std::vector<std::string_view> SplitKeepEmpty(std::string_view s) {
+  std::vector<std::string_view> parts;
+  parts.reserve(static_cast<size_t>(std::count(s.begin(), s.end(), ',')) + 1);
   size_t start = 0;
   for (;;) {
     size_t comma = s.find(',', start);
-    if (comma == std::string::npos) {
+    if (comma == std::string_view::npos) {
       parts.push_back(s.substr(start));
       return parts;
     }
@@ -29,28 +32,36 @@ std::vector<std::string> SplitKeepEmpty(const std::string& s) {
   }
 }
 
-std::optional<int> ReadInt(const std::string& s) {
+std::optional<int> ReadInt(std::string_view s) {
   int v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return v;
 }
 
+// Whether s is word in any letter case (word in lower case).
+bool EqualsFolded(std::string_view s, std::string_view word) {
+  if (s.size() != word.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c) != word[i]) return false;
+  }
+  return true;
+}
+
 // The stored form writes True/False; any letter case reads, as a boolean parser would.
-std::optional<bool> ReadBool(const std::string& s) {
-  std::string l;
-  for (char c : s) l += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  if (l == "true") return true;
-  if (l == "false") return false;
+std::optional<bool> ReadBool(std::string_view s) {
+  if (EqualsFolded(s, "true")) return true;
+  if (EqualsFolded(s, "false")) return false;
   return std::nullopt;
 }
 
 // Counts what a load had to mend and logs the first few.
 struct Mends {
   int count = 0;
-  void Note(int level, const char* field, const std::string& text, const std::string& what) {
+  void Note(int level, const char* field, std::string_view text, const std::string& what) {
     if (++count > kLoggedFields) return;
-    std::string shown = text.substr(0, 40);
+    std::string shown(text.substr(0, 40));
     for (char& c : shown)
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';  // one log line per field
     Log::Error("progress: level " + std::to_string(level) + " " + field + " \"" + shown + "\" " + what);
@@ -86,40 +97,35 @@ void PlayerUtils::Save(const PlayerList& Maps) {
   Settings::SetString(KEY_DATA, data);
 }
 
-PlayerList PlayerUtils::Load() {
-  const std::string text = Settings::GetString(KEY_DATA, "");
-  dataSplit = SplitKeepEmpty(text);
-  const int parts = static_cast<int>(std::min<size_t>(dataSplit.size(), 4 * kLevels + 1));
-  const int n = (parts - 1) / 4;
-  auto part = [&](int idx) -> const std::string* { return idx < parts ? &dataSplit[idx] : nullptr; };
+namespace {
 
-  Mends mends;
-  PlayerList list;
-  list.reserve(kLevels);
+// Fills records (kLevels of them) from the split text; returns the current level (0: none).
+int ReadRecords(const std::vector<std::string_view>& split, std::vector<Player>& records, Mends& mends) {
+  const int parts = static_cast<int>(std::min<size_t>(split.size(), 4 * kLevels + 1));
+  const int n = (parts - 1) / 4;
+  auto part = [&](int idx) -> const std::string_view* { return idx < parts ? &split[idx] : nullptr; };
   int current = 0;
-  // Each record's level number would raise "MAX_UNLOCK" to it in turn: raised once to the last.
-  if (Settings::GetInt("MAX_UNLOCK", 1) < kLevels) Settings::SetInt("MAX_UNLOCK", kLevels);
   for (int i = 0; i < kLevels; ++i) {
-    p = std::make_shared<Player>();
-    p->m_iLevel = i + 1;
-    p->Name = std::to_string(i + 1);
+    Player& r = records[static_cast<size_t>(i)];
+    r.m_iLevel = i + 1;
+    r.Name = std::to_string(i + 1);
 
     // Level 1 has nothing before it to open it, so it is never locked.
-    if (i == 0 || list[i - 1]->Stars >= 1) {
-      p->Locked = false;
-    } else if (const std::string* s = part(4 * i); i <= n && s && !s->empty()) {
+    if (i == 0 || records[static_cast<size_t>(i) - 1].Stars >= 1) {
+      r.Locked = false;
+    } else if (const std::string_view* s = part(4 * i); i <= n && s && !s->empty()) {
       auto b = ReadBool(*s);
       if (!b) mends.Note(i + 1, "lock flag", *s, "does not read; locked");
-      p->Locked = b.value_or(true);
+      r.Locked = b.value_or(true);
     } else {
-      p->Locked = true;
+      r.Locked = true;
     }
 
     static constexpr const char* kNames[3] = {"stars", "best score", "background"};
-    int* targets[3] = {&p->Stars, &p->HightScore, &p->Background};
+    int* targets[3] = {&r.Stars, &r.HightScore, &r.Background};
     const int defaults[3] = {0, 0, 2};
     for (int f = 0; f < 3; ++f) {
-      const std::string* s = part(4 * i + 1 + f);
+      const std::string_view* s = part(4 * i + 1 + f);
       *targets[f] = defaults[f];
       if (!(i < n && s && !s->empty())) continue;
       auto v = ReadInt(*s);
@@ -129,24 +135,60 @@ PlayerList PlayerUtils::Load() {
       }
       *targets[f] = *v;
     }
-    if (p->Stars < 0 || p->Stars > kMaxStars) {
-      mends.Note(i + 1, "stars", std::to_string(p->Stars), "out of range");
-      p->Stars = std::clamp(p->Stars, 0, kMaxStars);
+    if (r.Stars < 0 || r.Stars > kMaxStars) {
+      mends.Note(i + 1, "stars", std::to_string(r.Stars), "out of range");
+      r.Stars = std::clamp(r.Stars, 0, kMaxStars);
     }
-    if (p->HightScore < 0) {
-      mends.Note(i + 1, "best score", std::to_string(p->HightScore), "below 0");
-      p->HightScore = 0;
+    if (r.HightScore < 0) {
+      mends.Note(i + 1, "best score", std::to_string(r.HightScore), "below 0");
+      r.HightScore = 0;
     }
 
-    if (!p->Locked && p->Stars == 0) current = p->Level();
-    list.push_back(p);
+    if (!r.Locked && r.Stars == 0) current = r.Level();
   }
-  if (mends.count > 0) {
-    if (mends.count > kLoggedFields)
-      Log::Error("progress: " + std::to_string(mends.count - kLoggedFields) + " more fields mended");
-    // The next save writes the mended list over "DATA"; the text as it was must outlive it.
-    KeepUnread(text);
+  return current;
+}
+
+// The last text that read whole, with its records: a process that plays many runs (the
+// simulator) reads the same built-in text every time. Main thread only, like the settings.
+struct LastRead {
+  std::string text;
+  std::vector<Player> records;
+  int current = 0;
+};
+std::optional<LastRead> g_lastRead;
+
+}  // namespace
+
+PlayerList PlayerUtils::Load() {
+  read_ = Settings::GetString(KEY_DATA, "");
+  // Each record's level number would raise "MAX_UNLOCK" to it in turn: raised once to the last.
+  if (Settings::GetInt("MAX_UNLOCK", 1) < kLevels) Settings::SetInt("MAX_UNLOCK", kLevels);
+
+  // All the records in one block; each list entry shares it and points at its own record.
+  std::shared_ptr<std::vector<Player>> block;
+  int current = 0;
+  if (g_lastRead && g_lastRead->text == read_) {
+    block = std::make_shared<std::vector<Player>>(g_lastRead->records);
+    current = g_lastRead->current;
+  } else {
+    dataSplit = SplitKeepEmpty(read_);
+    block = std::make_shared<std::vector<Player>>(kLevels);
+    Mends mends;
+    current = ReadRecords(dataSplit, *block, mends);
+    if (mends.count == 0) {
+      g_lastRead = LastRead{read_, *block, current};
+    } else {
+      if (mends.count > kLoggedFields)
+        Log::Error("progress: " + std::to_string(mends.count - kLoggedFields) + " more fields mended");
+      // The next save writes the mended list over "DATA"; the text as it was must outlive it.
+      KeepUnread(read_);
+    }
   }
+  PlayerList list;
+  list.reserve(kLevels);
+  for (Player& r : *block) list.emplace_back(block, &r);
+  p = list.back();
   if (current != 0) {
     DataLoader::m_iLastLevelOffline = current;
     DataLoader::m_iCurrentLevel = current;
@@ -157,7 +199,7 @@ PlayerList PlayerUtils::Load() {
 }
 
 bool PlayerUtils::ReadsWhole(const std::string& text) {
-  const std::vector<std::string> parts = SplitKeepEmpty(text);
+  const std::vector<std::string_view> parts = SplitKeepEmpty(text);
   const size_t records = (parts.size() - 1) / 4;
   if (records < 1 || records > kLevels || parts.size() != 4 * records + 1 || !parts.back().empty()) return false;
   for (size_t r = 0; r < records; ++r) {

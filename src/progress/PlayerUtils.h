@@ -2,6 +2,7 @@
 // Writes and reads the whole level list as the "DATA" setting. A new instance per save or load.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "progress/Player.h"
@@ -16,9 +17,10 @@ class PlayerUtils {
   static constexpr size_t kKeptUnreadBytes = 1u << 20;
   /// The text being written.
   std::string data;
-  /// The text being read, split at commas.
-  std::vector<std::string> dataSplit;
-  /// The record being built.
+  /// The text being read, split at commas (views into it; valid while this instance lives).
+  /// Left empty when the text is the one the last load read whole: its records are copied.
+  std::vector<std::string_view> dataSplit;
+  /// The record being built (after a load, the last one).
   std::shared_ptr<Player> p;
 
   /// Appends every record's text form to `data` and stores it under "DATA".
@@ -32,4 +34,7 @@ class PlayerUtils {
   /// True when text is one whole, well-formed progress list (1 … 5000 records, every field
   /// reads and is in range): the check before an outside copy may replace "DATA".
   static bool ReadsWhole(const std::string& text);
+
+ private:
+  std::string read_;  // the text being read
 };

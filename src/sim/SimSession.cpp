@@ -88,6 +88,8 @@ SimSession::SimSession(const SimSetup& setup) : setup_(setup) {
   Log::SetEcho(false);
   Harness::Options options;
   options.seed = setup.seed;
+  // The run's folder goes with it and nothing reads the settings file back.
+  options.settingsOnDisk = false;
   h_ = std::make_unique<Harness>(options);
   if (!setup.draw) Engine::GetHooks().draw = nullptr;
   // Nothing is drawn: effects' looks need not be posed.

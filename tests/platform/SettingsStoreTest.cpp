@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/backend/headless/Harness.h"
 #include "platform/device/Paths.h"
 #include "platform/engine/Log.h"
 #include "platform/store/Settings.h"
@@ -636,6 +637,25 @@ TEST_F(SettingsStoreTest, FacadeBeforeOpenKeepsValuesInMemoryOnly) {
 
   Settings::Open(dir);
   EXPECT_EQ(Settings::GetInt("SOUND", 1), 1);
+}
+
+// A harness whose folder is thrown away may keep its settings in memory (the simulator's runs):
+// the values work as ever, nothing reaches its folder, and nothing is warned.
+TEST_F(SettingsStoreTest, AHarnessMayKeepItsSettingsInMemoryOnly) {
+  for (bool onDisk : {true, false}) {
+    SCOPED_TRACE(onDisk ? "on disk" : "in memory");
+    problems.clear();
+    Harness h({.settingsOnDisk = onDisk});
+    Settings::SetString("DATA", "True,3,85200,2,");
+    Settings::SetInt("LASTLEVEL", 2);
+    h.Step(2);
+    EXPECT_TRUE(Settings::Save());
+    EXPECT_EQ(Settings::GetString("DATA"), "True,3,85200,2,");
+    EXPECT_EQ(Settings::GetInt("LASTLEVEL"), 2);
+    EXPECT_EQ(Settings::IsOpen(), onDisk);
+    EXPECT_EQ(fs::exists(File(h.dataDir())), onDisk);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
 }
 
 // Shared with the killed child: what it was about to store and what it knows is durable.

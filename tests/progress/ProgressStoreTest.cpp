@@ -104,6 +104,38 @@ TEST_F(ProgressStore, LoadingTheBuiltInProgress) {
   EXPECT_EQ(Settings::GetInt("MAX_UNLOCK", 1), 5000);
 }
 
+// A text read again (the simulator's every run) gives fresh records of its own, and the
+// current level it sets, whatever was loaded or changed in between.
+TEST_F(ProgressStore, EachLoadGivesItsOwnRecords) {
+  PlayerList first = LoadFrom(WonProgress());
+  first[0]->Stars = 0;
+  first[37]->Stars = 3;
+  first[38]->Locked = false;
+  struct Case { std::string text; int current, stars1, stars38; bool locked39; };
+  for (const Case& c : {Case{WonProgress(), 38, 2, 0, true}, Case{DataLoader::datadefaut, 1, 0, 0, true},
+                        Case{WonProgress(), 38, 2, 0, true}, Case{"", 1, 0, 0, true}}) {
+    SCOPED_TRACE(c.text.substr(0, 30));
+    DataLoader::m_iCurrentLevel = 0;
+    PlayerList list = LoadFrom(c.text);
+    ASSERT_EQ(list.size(), 5000u);
+    EXPECT_EQ(DataLoader::m_iCurrentLevel, c.current);
+    EXPECT_EQ(list[0]->Stars, c.stars1);
+    EXPECT_EQ(list[37]->Stars, c.stars38);
+    EXPECT_EQ(list[38]->Locked, c.locked39);
+    EXPECT_EQ(list[4999]->Name, "5000");
+    list[0]->Stars = 3;  // never seen by the next load
+  }
+  EXPECT_EQ(first[37]->Stars, 3);  // nor by an earlier list
+  EXPECT_EQ(first[0]->Stars, 0);
+  // A text that needed mending is mended, logged and kept aside at every load.
+  const std::string bad = WithField(WonProgress(), 5, 1, "x");
+  for (int round = 0; round < 2; ++round) {
+    PlayerList list = LoadFrom(bad);
+    EXPECT_EQ(list[4]->Stars, 0);
+    EXPECT_TRUE(Logged("level 5 ")) << round;
+  }
+}
+
 TEST_F(ProgressStore, SavingAfterAThreeStarWinOfLevelOne) {
   PlayerList list = LoadFrom(DataLoader::datadefaut);
   list[0]->Stars = 3;

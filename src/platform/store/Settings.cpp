@@ -30,6 +30,11 @@ void Open(const std::filesystem::path& folder) {
   g_open = true;
 }
 
+void OpenInMemory() {
+  Close();
+  g_store = new SettingsStore(std::filesystem::path());
+}
+
 void Close() {
   delete g_store;
   g_store = nullptr;

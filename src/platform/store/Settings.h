@@ -11,6 +11,9 @@ namespace Settings {
 
 /// Opens the store in folder, closing (and writing out) any store open before.
 void Open(const std::filesystem::path& folder);
+/// Opens a store that keeps values in memory only, on purpose (a run whose data folder is
+/// thrown away): nothing is written, and nothing is warned.
+void OpenInMemory();
 /// Writes out, waits for the writer and closes.
 void Close();
 /// True while a store backed by a folder is open.

@@ -50,7 +50,10 @@ Harness::Harness(Options options) {
   hooks.readInput = [] { Input::BeginFrame(); };
   Renderer::InstallHooks();  // recorded draw list and pointer dispatch, as on the desktop
   hooks.endOfFrame.clear();
-  if (options.openSettings) {
+  if (options.openSettings && !options.settingsOnDisk) {
+    Settings::OpenInMemory();  // its EndFrame has nothing to hand on
+    ownsSettings_ = true;
+  } else if (options.openSettings) {
     Settings::Open(dataDir_);
     ownsSettings_ = true;
     hooks.endOfFrame.push_back([] { Settings::EndFrame(); });

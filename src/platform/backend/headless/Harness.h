@@ -14,6 +14,9 @@ class Harness {
     int width = 540;          ///< screen pixels
     int height = 960;
     bool openSettings = true; ///< open a settings store in the temporary data folder
+    /// false: that store keeps its values in memory and never writes them (a run that
+    /// throws its folder away and never reads the file back)
+    bool settingsOnDisk = true;
   };
   static constexpr double kFrameSeconds = 1.0 / 60.0;
 
@@ -50,7 +53,7 @@ class Harness {
   const std::filesystem::path& dataDir() const { return dataDir_; }
   /// Where harnesses made from now on put their throwaway data folders (default: the temp folder).
   static void SetDataRoot(std::filesystem::path root);
-  /// For a process that ends right after (a validation worker): the settings are written out
+  /// For a process that ends right after (a validation worker): the settings store is closed
   /// and the data folder removed, the scene is left to the exit, which costs less than tearing
   /// it down object by object. Nothing may run on this harness afterwards.
   void LeaveForExit();
