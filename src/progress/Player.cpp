@@ -23,7 +23,8 @@ void Player::AppendSaveString(std::string& out) const {
   if (Locked) e = std::copy_n("True,", 5, e);
   else e = std::copy_n("False,", 6, e);
   for (int v : {Stars, HightScore, Background}) {
-    e = std::to_chars(e, buf + sizeof buf, v).ptr;
+    if (v >= 0 && v <= 9) *e++ = static_cast<char>('0' + v);  // stars, backgrounds, unwon scores
+    else e = std::to_chars(e, buf + sizeof buf, v).ptr;
     *e++ = ',';
   }
   out.append(buf, static_cast<size_t>(e - buf));

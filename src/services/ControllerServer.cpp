@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <regex>
 
 #include "platform/device/Device.h"
 #include "platform/engine/GameObject.h"
@@ -99,9 +98,24 @@ bool ControllerServer::ReadList(const std::string& text, json& out, std::string&
 }
 
 bool ControllerServer::IsValidPackage(const std::string& package) {
-  // Dotted segments of letters, digits and underscores, each starting with a letter.
-  static const std::regex re("^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z][A-Za-z0-9_]*)+$");
-  return package.size() <= 150 && std::regex_match(package, re);
+  // Dotted segments of letters, digits and underscores, each starting with a letter; two at least.
+  if (package.size() > 150) return false;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  int segments = 0;
+  bool atStart = true;
+  for (char c : package) {
+    if (atStart) {
+      if (!letter(c)) return false;
+      atStart = false;
+      ++segments;
+    } else if (c == '.') {
+      atStart = true;
+    } else if (!letter(c) && !digit(c) && c != '_') {
+      return false;
+    }
+  }
+  return !atStart && segments >= 2;
 }
 
 bool ControllerServer::OpenStorePage(const std::string& package) const {

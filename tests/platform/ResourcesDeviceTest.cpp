@@ -45,8 +45,14 @@ TEST_F(ResourcesTest, NamesThatLeaveTheFoldersAreRefused) {
     EXPECT_FALSE(Resources::IsSafeName(bad)) << bad;
     EXPECT_FALSE(Resources::LoadText(bad).has_value()) << bad;
   }
-  EXPECT_TRUE(Resources::IsSafeName("Maps/1"));
+  for (const char* bad : {"Maps/../1", "a/b/..", "\\etc\\passwd", "../"})
+    EXPECT_FALSE(Resources::IsSafeName(bad)) << bad;
+  // Dots that are not a whole part stay inside.
+  for (const char* good : {"Maps/1", "..a", "Maps/..1", "a..b/c", "Maps/./1", "Maps//1", "art/x.svg"})
+    EXPECT_TRUE(Resources::IsSafeName(good)) << good;
   EXPECT_EQ(Resources::LoadText("Maps/1"), "inside");
+  EXPECT_EQ(Resources::Find("Maps/1.txt"), root / "Maps/1.txt");
+  EXPECT_FALSE(Resources::Find("Maps").has_value());  // a folder is no resource
 }
 
 TEST(DeviceTest, LanguageFromLocale) {

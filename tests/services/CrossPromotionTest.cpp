@@ -303,6 +303,17 @@ TEST_F(CrossPromotion, TransportFailuresFallBackAsTheRulesSay) {
   EXPECT_EQ(ListRequests(), 0);
 }
 
+TEST(CrossPromotionPackage, OnlyDottedIdentifiersOpenAStorePage) {
+  struct Case { std::string id; bool valid; };
+  for (const Case& c : {Case{"com.lustrane.jewels", true}, Case{"a.b", true}, Case{"Com.A_1.b2", true},
+                        Case{"a", false}, Case{"", false}, Case{"a.", false}, Case{".a.b", false}, Case{"a..b", false},
+                        Case{"a.1b", false}, Case{"1a.b", false}, Case{"a._b", false}, Case{"a.b-c", false},
+                        Case{"a.b&x=1", false}, Case{"../../etc", false}, Case{"a.b\n", false},
+                        Case{"a." + std::string(148, 'b'), true}, Case{"a." + std::string(149, 'b'), false}}) {
+    EXPECT_EQ(ControllerServer::IsValidPackage(c.id), c.valid) << c.id;
+  }
+}
+
 TEST_F(CrossPromotion, BadPicturesAndPackagesAreRefused) {
   pictures["app5_ss.png"] = "<html>not a picture</html>";
   pictures["app6_ss.png"] = PngHeader(20000, 20000);

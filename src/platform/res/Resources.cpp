@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/engine/Log.h"
@@ -33,11 +34,16 @@ fs::path ExecutableDir() {
 
 bool IsSafeName(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return false;
-  fs::path p(name);
-  if (p.is_absolute() || p.has_root_name() || name.front() == '/' || name.front() == '\\') return false;
-  for (const auto& part : p)
-    if (part == "..") return false;
-  return true;
+  if (name.front() == '/' || name.front() == '\\') return false;
+  // No ".." among the parts between slashes, found without a path object (every run looks up
+  // the cross-promotion pictures).
+  for (size_t start = 0;;) {
+    const size_t slash = name.find('/', start);
+    const size_t end = slash == std::string::npos ? name.size() : slash;
+    if (end - start == 2 && name[start] == '.' && name[start + 1] == '.') return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
 }
 
 std::optional<fs::path> Find(const std::string& file) {
@@ -45,10 +51,15 @@ std::optional<fs::path> Find(const std::string& file) {
     Log::Warn("resource name refused: " + file);
     return std::nullopt;
   }
+  std::string full;
   for (const auto& dir : Folders()) {
-    fs::path full = dir / file;
-    std::error_code ec;
-    if (fs::is_regular_file(full, ec)) return full;
+    // dir / file, joined as text: the stat is the look-up's only real work.
+    const std::string& d = dir.native();
+    full.assign(d);
+    if (!d.empty() && d.back() != '/') full += '/';
+    full += file;
+    struct stat st {};
+    if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return fs::path(full);
   }
   return std::nullopt;
 }
