@@ -303,6 +303,30 @@ TEST_F(CrossPromotion, TransportFailuresFallBackAsTheRulesSay) {
   EXPECT_EQ(ListRequests(), 0);
 }
 
+// A list read again (every run reads the stored one) gives the same list, under the reader's
+// own entry limit.
+TEST(CrossPromotionList, AListReadAgainIsTheSameAndStillBounded) {
+  ControllerServer reader;
+  auto list = [](int n, const char* name) {
+    std::string t = R"({"data":[)";
+    for (int i = 0; i < n; ++i) t += std::string(i ? "," : "") + R"({"name":")" + name + R"(","package":"com.a.b"})";
+    return t + "]}";
+  };
+  const std::string a = list(3, "a"), b = list(2, "b");
+  for (const std::string* t : {&a, &b, &a, &a}) {
+    nlohmann::json out;
+    std::string why;
+    ASSERT_TRUE(reader.ReadList(*t, out, why)) << why;
+    EXPECT_EQ(out, nlohmann::json::parse(*t));
+  }
+  reader.maxListEntries = 2;
+  nlohmann::json out;
+  std::string why;
+  EXPECT_FALSE(reader.ReadList(a, out, why));
+  EXPECT_TRUE(out.is_null());
+  EXPECT_TRUE(reader.ReadList(b, out, why)) << why;
+}
+
 TEST(CrossPromotionPackage, OnlyDottedIdentifiersOpenAStorePage) {
   struct Case { std::string id; bool valid; };
   for (const Case& c : {Case{"com.lustrane.jewels", true}, Case{"a.b", true}, Case{"Com.A_1.b2", true},

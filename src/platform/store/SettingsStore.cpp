@@ -176,6 +176,8 @@ void SettingsStore::Flush() {
 }
 
 bool SettingsStore::WriteFailing() const {
+  // A failing write-out always raises the flag (under the lock): a quiet store takes no lock.
+  if (!m_attention.load(std::memory_order_acquire)) return false;
   std::lock_guard lock(m_mutex);
   return m_failing;
 }
