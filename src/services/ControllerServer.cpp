@@ -81,13 +81,6 @@ bool ControllerServer::ReadVersion(const std::string& text, float& ver) {
 }
 
 bool ControllerServer::ReadList(const std::string& text, json& out, std::string& why) const {
-  // Every run reads the same stored list: the last one that read is kept (main thread only).
-  static std::string lastText;
-  static json lastList;
-  if (!lastText.empty() && text == lastText && lastList["data"].size() <= maxListEntries) {
-    out = lastList;
-    return true;
-  }
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) return why = "not JSON", false;
   if (!doc.is_object()) return why = "not an object", false;
@@ -100,8 +93,6 @@ bool ControllerServer::ReadList(const std::string& text, json& out, std::string&
     for (auto it = e.begin(); it != e.end(); ++it)
       if (!it->is_string()) return why = "member \"" + it.key().substr(0, 40) + "\" is not a text", false;
   }
-  lastText = text;
-  lastList = doc;
   out = std::move(doc);
   return true;
 }

@@ -304,7 +304,7 @@ TEST_F(CrossPromotion, TransportFailuresFallBackAsTheRulesSay) {
 }
 
 // A list read again (every run reads the stored one) gives the same list, under the reader's
-// own entry limit.
+// own entry limit each time.
 TEST(CrossPromotionList, AListReadAgainIsTheSameAndStillBounded) {
   ControllerServer reader;
   auto list = [](int n, const char* name) {
