@@ -26,32 +26,22 @@ BoardModel BoardModel::FromScene() {
 
 int BoardModel::RunAt(int fx, int fy, int ax, int ay, int type, std::vector<std::array<int, 2>>* out) const {
   // One direction of a scan: stops at the moving jewel's own column (rows) or row (columns).
-  auto scan = [&](int dx, int dy, std::array<std::array<int, 2>, 8>& buf) {
+  // The slots are kept only when the caller wants them.
+  using Line = std::array<std::array<int, 2>, 8>;
+  auto scan = [&](int dx, int dy, Line* buf) {
     int n = 0;
-    for (int x = ax + dx, y = ay + dy; On(x, y); x += dx, y += dy) {
+    for (int x = ax + dx, y = ay + dy; On(x, y); x += dx, y += dy, ++n) {
       if ((dx != 0 && x == fx) || (dy != 0 && y == fy)) break;
       const Slot& s = jewel[x][y];
       if (s.type == kEmpty || s.type != type || effect[x][y] != kNoEffect) break;
-      buf[n++] = {x, y};
+      if (buf) (*buf)[n] = {x, y};
     }
     return n;
   };
-  if (!out) {
-    // Only the size wanted: count, without keeping the slots.
-    auto count = [&](int dx, int dy) {
-      int n = 0;
-      for (int x = ax + dx, y = ay + dy; On(x, y); x += dx, y += dy, ++n) {
-        if ((dx != 0 && x == fx) || (dy != 0 && y == fy)) break;
-        const Slot& s = jewel[x][y];
-        if (s.type == kEmpty || s.type != type || effect[x][y] != kNoEffect) break;
-      }
-      return n;
-    };
-    const int nl = count(-1, 0), nr = count(1, 0), nt = count(0, 1), nd = count(0, -1);
-    return 1 + (nl + nr >= 2 ? nl + nr : 0) + (nt + nd >= 2 ? nt + nd : 0);
-  }
-  std::array<std::array<int, 2>, 8> l{}, r{}, t{}, d{};
-  const int nl = scan(-1, 0, l), nr = scan(1, 0, r), nt = scan(0, 1, t), nd = scan(0, -1, d);
+  Line l, r, t, d;  // filled only when kept, read only then
+  const bool keep = out != nullptr;
+  const int nl = scan(-1, 0, keep ? &l : nullptr), nr = scan(1, 0, keep ? &r : nullptr);
+  const int nt = scan(0, 1, keep ? &t : nullptr), nd = scan(0, -1, keep ? &d : nullptr);
   int n = 1;
   if (nl + nr >= 2) {
     n += nl + nr;
