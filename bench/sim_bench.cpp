@@ -11,18 +11,22 @@ namespace {
 
 void BM_GreedyLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
+  // Every iteration plays the same seeds, so two builds are timed over the same runs
+  // (a faster build must not get a different mix of short and long games).
+  constexpr uint64_t kSeeds = 16;
   double gameSeconds = 0;
-  uint64_t seed = 1;
   for (auto _ : state) {
-    SimSetup setup;
-    setup.level = level;
-    setup.seed = seed++;
-    SimSession s(setup);
-    auto bot = Bot::Make("greedy");
-    PlayResult r = PlayLevel(s, *bot);
-    gameSeconds += r.frames / 60.0;
+    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
+      SimSetup setup;
+      setup.level = level;
+      setup.seed = seed;
+      SimSession s(setup);
+      auto bot = Bot::Make("greedy");
+      PlayResult r = PlayLevel(s, *bot);
+      gameSeconds += r.frames / 60.0;
+    }
   }
-  // Game seconds per wall second.
+  // Game seconds per second of the thread's CPU time.
   state.counters["game_s_per_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GreedyLevel)->Arg(1)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
