@@ -1,4 +1,4 @@
-// Simulation speed: game seconds played per wall second by the greedy bot, one core.
+// Simulation speed: game seconds played per CPU second by the greedy bot, one core.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
