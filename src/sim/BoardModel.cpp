@@ -60,12 +60,28 @@ int BoardModel::RunAt(int fx, int fy, int ax, int ay, int type, std::vector<std:
   return n;
 }
 
+bool BoardModel::MakesRun(int fx, int fy, int ax, int ay, int type) const {
+  // A slot a scan from `at` would count: on the board, off the moving jewel's column (rows)
+  // or row (columns), the same type and no effect.
+  if (type == kEmpty) return false;
+  auto rowSlot = [&](int x) { return x != fx && On(x, ay) && jewel[x][ay].type == type && effect[x][ay] == kNoEffect; };
+  auto colSlot = [&](int y) { return y != fy && On(ax, y) && jewel[ax][y].type == type && effect[ax][y] == kNoEffect; };
+  const bool l1 = rowSlot(ax - 1), r1 = rowSlot(ax + 1);
+  if ((l1 && (r1 || rowSlot(ax - 2))) || (r1 && rowSlot(ax + 2))) return true;
+  const bool t1 = colSlot(ay + 1), d1 = colSlot(ay - 1);
+  return (t1 && (d1 || colSlot(ay + 2))) || (d1 && colSlot(ay - 2));
+}
+
 bool BoardModel::Accepts(const Move& m, Outcome* out) const {
   if (!On(m.x1, m.y1) || !On(m.x2, m.y2)) return false;
   const Slot& a = jewel[m.x1][m.y1];
   const Slot& b = jewel[m.x2][m.y2];
   if (a.type == kEmpty || b.type == kEmpty) return false;
   if ((a.type == kStar && b.type == kMagic) || (a.type == kMagic && b.type == kStar)) return false;
+  // Asked only whether: two slots each way tell it, no run is counted.
+  if (!out)
+    return a.type == kMagic || b.type == kMagic || MakesRun(m.x1, m.y1, m.x2, m.y2, a.type) ||
+           MakesRun(m.x2, m.y2, m.x1, m.y1, b.type);
   std::vector<std::array<int, 2>>* list = out ? &out->broken : nullptr;
   const size_t mark = list ? list->size() : 0;
   const int n1 = RunAt(m.x1, m.y1, m.x2, m.y2, a.type, list);
@@ -129,7 +145,7 @@ bool BoardModel::FirstMove(Move& out) const {
           out = {x, y, p[0], p[1]};
           return true;
         }
-        if (RunAt(x, y, p[0], p[1], j.type) >= 3) {
+        if (MakesRun(x, y, p[0], p[1], j.type)) {
           if (t.type == kEmpty) break;  // an empty candidate ends this jewel's test
           out = {x, y, p[0], p[1]};
           return true;

@@ -46,6 +46,8 @@ struct BoardModel {
   /// lengths of 2 or more through `at`, never counting `from`; scans stop at empty slots,
   /// other types and cells with an effect. Lines go into `out` when given.
   int RunAt(int fx, int fy, int ax, int ay, int type, std::vector<std::array<int, 2>>* out = nullptr) const;
+  /// Whether that run reaches 3 (RunAt(...) >= 3), told from the two slots each way.
+  bool MakesRun(int fx, int fy, int ax, int ay, int type) const;
   /// The swap rule: true when the swap is accepted; fills `out` when given.
   bool Accepts(const Move& m, Outcome* out = nullptr) const;
   /// Every accepted swap of neighbours, each pair once, in scan order.

@@ -1,10 +1,12 @@
 #include "sim/Bot.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <set>
+#include <optional>
 
 #include "board/BoardScript.h"
 #include "board/GameController.h"
@@ -101,51 +103,61 @@ const std::vector<std::string>& Bot::Names() {
   return n;
 }
 
+namespace {
+// A set of slots as bits, bit x * H + y: walking the bits upwards visits the slots in the
+// order (x, y) pairs sort in.
+using SlotSet = uint64_t;
+static_assert(BoardModel::W * BoardModel::H <= 64);
+constexpr SlotSet Bit(int x, int y) { return SlotSet{1} << (x * BoardModel::H + y); }
+}  // namespace
+
 double GreedyValue(const BoardModel& b, const Move& m) {
   BoardModel::Outcome o;
   if (!b.Accepts(m, &o)) return -std::numeric_limits<double>::infinity();
   int sx = -1, sy = -1;
   const bool star = b.Star(sx, sy);
-  std::set<std::pair<int, int>> broken;
-  for (auto& p : o.broken) broken.insert({p[0], p[1]});
+  SlotSet broken = 0;
+  for (auto& p : o.broken) broken |= Bit(p[0], p[1]);
   if (o.colourClear >= 0)
     for (int x = 0; x < BoardModel::W; ++x)
       for (int y = 0; y < BoardModel::H; ++y)
-        if (b.jewel[x][y].type == o.colourClear) broken.insert({x, y});
+        if (b.jewel[x][y].type == o.colourClear) broken |= Bit(x, y);
   // Power jewels in the break fire once: bombs, row and column lightnings.
-  std::set<std::pair<int, int>> area = broken;
+  SlotSet area = broken;
   double v = o.magicMagic ? 8.0 : 0.0;
-  for (auto [x, y] : broken) {
+  for (SlotSet rest = broken; rest; rest &= rest - 1) {
+    const int k = std::countr_zero(rest), x = k / BoardModel::H, y = k % BoardModel::H;
     switch (b.jewel[x][y].power) {
       case GameController::BOOM:
         for (int i = x - 1; i <= x + 1; ++i)
           for (int j = y - 1; j <= y + 1; ++j)
-            if (b.Cell(i, j)) area.insert({i, j});
+            if (b.Cell(i, j)) area |= Bit(i, j);
         break;
       case GameController::ROW_LIGHTING:
         for (int i = 0; i < BoardModel::W; ++i)
-          if (b.Cell(i, y)) area.insert({i, y});
+          if (b.Cell(i, y)) area |= Bit(i, y);
         break;
       case GameController::COLLUMN_LIGHTING:
         for (int j = 0; j < BoardModel::H; ++j)
-          if (b.Cell(x, j)) area.insert({x, j});
+          if (b.Cell(x, j)) area |= Bit(x, j);
         break;
       case GameController::TIME: v += 3; break;
       default: break;
     }
   }
-  std::set<std::pair<int, int>> freed;
-  for (auto [x, y] : area) {
+  SlotSet freed = 0;
+  for (SlotSet rest = area; rest; rest &= rest - 1) {
+    const int k = std::countr_zero(rest), x = k / BoardModel::H, y = k % BoardModel::H;
     if (b.jewel[x][y].type == BoardModel::kStar) continue;
     v += 1;
     if (b.cellType[x][y] >= 2) v += 10;
     if (star && x == sx && y < sy) v += 12;
-    if (b.effect[x][y] >= BoardModel::kLock && !broken.count({x, y})) freed.insert({x, y});
+    if (b.effect[x][y] >= BoardModel::kLock && !(broken & Bit(x, y))) freed |= Bit(x, y);
     const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
     for (auto& p : nb)
-      if (b.Cell(p[0], p[1]) && b.effect[p[0]][p[1]] >= BoardModel::kLock) freed.insert({p[0], p[1]});
+      if (b.Cell(p[0], p[1]) && b.effect[p[0]][p[1]] >= BoardModel::kLock) freed |= Bit(p[0], p[1]);
   }
-  v += 6.0 * static_cast<double>(freed.size());
+  v += 6.0 * static_cast<double>(std::popcount(freed));
   for (int n : {o.n1, o.n2}) v += n >= 5 ? 12 : n == 4 ? 6 : 0;
   // The star goes down with its swap.
   if (b.jewel[m.x1][m.y1].type == BoardModel::kStar) v += 30.0 * (m.y1 - m.y2);
@@ -248,29 +260,32 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
     GameObject* button = s.FindButton(name, under);
     return button && NavSelect(s, button->GetComponent<RectTransform>()->ScreenCenter(), opt.nav, button);
   };
+  auto shown = [](unsigned bits, SimSession::Panel p) { return (bits & (1u << static_cast<unsigned>(p))) != 0; };
   while (s.frame() < maxFrames) {
-    if (s.Skipped() || s.Lost() || SimSession::Shown(SimSession::Panel::Win)) break;
+    const unsigned panels = SimSession::ShownPanels();
+    if (s.Skipped() || (panels & SimSession::kLoseShown) || shown(panels, SimSession::Panel::Win)) break;
     Timer* t = Timer::timer;
-    if (s.Won() || !t) {
+    // Won() is the win moment or the win screen, and the screen is not up here.
+    if (s.WinSeconds() >= 0 || !t) {
       s.Step(1);  // the end-of-level sequence runs on to the result screen
       continue;
     }
-    if (SimSession::Shown(SimSession::Panel::Help)) {
+    if (shown(panels, SimSession::Panel::Help)) {
       if (!click("Close", Obj(t->objMenuHelp))) s.Step(1);
       continue;
     }
-    if (SimSession::Shown(SimSession::Panel::HintOffer)) {
+    if (shown(panels, SimSession::Panel::HintOffer)) {
       GameObject* panel = Supporter::sp ? Supporter::sp->objRequestHintTable : nullptr;
       if (!click("btnNo1", panel) && !click("btnOK2", panel) && !click("btnClose1", panel))
         s.Step(1);
       continue;
     }
-    if (SimSession::Shown(SimSession::Panel::Revive)) {
+    if (shown(panels, SimSession::Panel::Revive)) {
       const bool take = opt.revive && SimSession::VideoAvailable();
       if (!click(take ? "Revive" : "No", Obj(t->ReviveMenuUI))) s.Step(1);
       continue;
     }
-    if (SimSession::Shown(SimSession::Panel::Pause)) {
+    if (shown(panels, SimSession::Panel::Pause)) {
       if (!click("Resume", Obj(t->PauseUI))) s.Step(1);
       continue;
     }
@@ -280,9 +295,12 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
       s.Step(1);
       continue;
     }
+    // The board drawn on for thinking is the one played when there is nothing to think.
+    std::optional<BoardModel> drawn;
     if (thinkLeft < 0) {
       thinkLeft = opt.think > 0.f ? static_cast<int>(std::lround(opt.think * 60.f * bot.ThinkJitter())) : 0;
-      noSwap = !BoardModel::FromScene().HasAcceptedMove();
+      drawn = BoardModel::FromScene();
+      noSwap = !drawn->HasAcceptedMove();
     }
     if (thinkLeft > 0) {
       --thinkLeft;
@@ -290,7 +308,7 @@ PlayResult PlayLevel(SimSession& s, Bot& bot, const PlayOptions& opt) {
       s.Step(1);
       continue;
     }
-    BoardModel b = BoardModel::FromScene();
+    BoardModel b = drawn ? *drawn : BoardModel::FromScene();
     if (!SameJewels(b, lastBoard)) {
       refused.clear();
       hintAsked = false;

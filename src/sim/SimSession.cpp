@@ -353,6 +353,20 @@ bool SimSession::Shown(Panel panel) {
   return false;
 }
 
+unsigned SimSession::ShownPanels() {
+  unsigned bits = 0;
+  auto bit = [](Panel p) { return 1u << static_cast<unsigned>(p); };
+  if (Timer* t = Timer::timer) {
+    if (Active(t->objMenuHelp)) bits |= bit(Panel::Help);
+    if (Active(t->ReviveMenuUI)) bits |= bit(Panel::Revive);
+    if (Active(t->PauseUI)) bits |= bit(Panel::Pause);
+    if (Active(t->WinUI)) bits |= bit(Panel::Win);
+    if (Active(t->LoseUI)) bits |= kLoseShown;
+  }
+  if (Supporter::sp && Active(Supporter::sp->objRequestHintTable)) bits |= bit(Panel::HintOffer);
+  return bits;
+}
+
 std::vector<std::string> SimSession::Screens() {
   std::vector<std::string> out;
   ForEachScreen([&](const char* name, const Ref<GameObject>& o) {

@@ -93,6 +93,10 @@ class SimSession {
   /// The panels a bot answers, looked up directly (it asks every frame).
   enum class Panel { Help, HintOffer, Revive, Pause, Win };
   static bool Shown(Panel panel);
+  /// Every panel a bot answers, and the lose screen, as bits (1 << Panel, kLoseShown), read in
+  /// one go: a bot asks before every frame.
+  static constexpr unsigned kLoseShown = 1u << 5;
+  static unsigned ShownPanels();
   /// The active button `name` (a name or a path's last parts), under `under` when given.
   static GameObject* FindButton(const std::string& name, GameObject* under = nullptr);
   /// Whether a rewarded video could be shown now.

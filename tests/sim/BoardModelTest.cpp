@@ -129,6 +129,21 @@ TEST(BoardModel, RunScansSkipTheMovingJewelsOwnSlotAndStopAtEffects) {
   EXPECT_TRUE(b.Accepts({5, 4, 5, 5}));
 }
 
+// Boards with holes, gaps, locks and now and then a magic jewel; the sparse ones have few
+// moves or none.
+BoardModel SparseBoard(std::mt19937& g, int i) {
+  BoardModel b;
+  const int colours = 3 + i % 5, gaps = 2 + i % 5;  // of 8 slots, this many left empty
+  for (int x = 0; x < kGribColumns; ++x)
+    for (int y = 0; y < kGribRows; ++y) {
+      b.cellType[x][y] = g() % 10 ? 1 : 0;
+      if (!b.cellType[x][y] || g() % 8 < static_cast<unsigned>(gaps)) continue;
+      b.jewel[x][y].type = static_cast<int8_t>(g() % 60 == 0 ? BoardModel::kMagic : g() % colours);
+      if (g() % 12 == 0) b.effect[x][y] = BoardModel::kLock;
+    }
+  return b;
+}
+
 // Whether a board has a swap at all is the list of swaps not being empty, on boards with few
 // moves or none, and with the only move at the end of the scan; run sizes are the same counted
 // or listed.
@@ -136,15 +151,7 @@ TEST(BoardModel, AnyAcceptedSwapIsTheListNotBeingEmpty) {
   std::mt19937 g(3);
   int with = 0, without = 0;
   for (int i = 0; i < 400; ++i) {
-    BoardModel b;
-    const int colours = 3 + i % 5, gaps = 2 + i % 5;  // of 8 slots, this many left empty
-    for (int x = 0; x < kGribColumns; ++x)
-      for (int y = 0; y < kGribRows; ++y) {
-        b.cellType[x][y] = g() % 10 ? 1 : 0;
-        if (!b.cellType[x][y] || g() % 8 < static_cast<unsigned>(gaps)) continue;  // sparse boards have few moves or none
-        b.jewel[x][y].type = static_cast<int8_t>(g() % 60 == 0 ? BoardModel::kMagic : g() % colours);
-        if (g() % 12 == 0) b.effect[x][y] = BoardModel::kLock;
-      }
+    const BoardModel b = SparseBoard(g, i);
     // A run's size is the same whether its slots are listed or only counted.
     for (int x = 0; x < kGribColumns; ++x)
       for (int y = 0; y < kGribRows; ++y)
@@ -173,6 +180,38 @@ TEST(BoardModel, AnyAcceptedSwapIsTheListNotBeingEmpty) {
   b.jewel[r - 2][t].type = 1;
   EXPECT_TRUE(b.AcceptedMoves().empty());
   EXPECT_FALSE(b.HasAcceptedMove());
+}
+
+// The quick run test agrees with the counted run for every jewel, every neighbour it could
+// move to and every type (the moving jewel's own slot and effects end the scans), also from
+// off the board; and a swap asked about without its outcome is judged as with it.
+TEST(BoardModel, QuickRunTestIsTheCountedRunReachingThree) {
+  std::mt19937 g(21);
+  int runs = 0, accepted = 0;
+  for (int i = 0; i < 300; ++i) {
+    BoardModel b = SparseBoard(g, i);
+    if (i % 4 == 0) b.effect[g() % kGribColumns][g() % kGribRows] = 5;  // ice
+    if (i % 5 == 1) b.jewel[g() % kGribColumns][g() % kGribRows].type = BoardModel::kStar;
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y) {
+        for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}, std::pair{0, 0}})
+          for (int type : {-1, 0, 1, 2, 3, 4, 5, 6, int{BoardModel::kMagic}, int{BoardModel::kStar}}) {
+            const int fx = dx || dy ? x : -1, fy = dx || dy ? y : -1;  // (0, 0): from off the board
+            const bool counted = b.RunAt(fx, fy, x + dx, y + dy, type) >= 3;
+            ASSERT_EQ(b.MakesRun(fx, fy, x + dx, y + dy, type), counted)
+                << "board " << i << " from " << x << "," << y << " by " << dx << "," << dy << " type " << type;
+            runs += counted;
+          }
+        for (const BoardModel::Move m : {BoardModel::Move{x, y, x + 1, y}, BoardModel::Move{x, y, x, y + 1}}) {
+          BoardModel::Outcome o;
+          const bool full = b.Accepts(m, &o);
+          ASSERT_EQ(b.Accepts(m), full) << "board " << i << " swap " << x << "," << y << "-" << m.x2 << "," << m.y2;
+          accepted += full;
+        }
+      }
+  }
+  EXPECT_GT(runs, 1000);
+  EXPECT_GT(accepted, 1000);
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 // the offer of more, close the level-1 help, and decline the revive offer without a video.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <set>
 
 #include "board/BoardScript.h"
+#include "board/GameController.h"
 #include "board/Supporter.h"
 #include "play/Timer.h"
 #include "sim/Bot.h"
@@ -98,6 +103,77 @@ TEST(Bot, GreedyPrefersBreakingLayeredCells) {
   EXPECT_GT(GreedyValue(b, {2, 7, 2, 6}), GreedyValue(b, {2, 1, 2, 0}));
   // A refused swap is worth nothing.
   EXPECT_EQ(GreedyValue(b, {4, 4, 5, 4}), -std::numeric_limits<double>::infinity());
+}
+
+// The greedy value worked out on ordered sets of slots: the value kept as bits must be
+// the same double, bit for bit, or the bot's choices (and every run after) would change.
+double SetGreedyValue(const BoardModel& b, const BoardModel::Move& m) {
+  BoardModel::Outcome o;
+  if (!b.Accepts(m, &o)) return -std::numeric_limits<double>::infinity();
+  int sx = -1, sy = -1;
+  const bool star = b.Star(sx, sy);
+  std::set<std::pair<int, int>> broken;
+  for (auto& p : o.broken) broken.insert({p[0], p[1]});
+  if (o.colourClear >= 0)
+    for (int x = 0; x < BoardModel::W; ++x)
+      for (int y = 0; y < BoardModel::H; ++y)
+        if (b.jewel[x][y].type == o.colourClear) broken.insert({x, y});
+  std::set<std::pair<int, int>> area = broken;
+  double v = o.magicMagic ? 8.0 : 0.0;
+  for (auto [x, y] : broken) {
+    const int power = b.jewel[x][y].power;
+    for (int i = 0; i < BoardModel::W; ++i)
+      for (int j = 0; j < BoardModel::H; ++j) {
+        const bool hit = power == GameController::BOOM               ? std::abs(i - x) <= 1 && std::abs(j - y) <= 1
+                         : power == GameController::ROW_LIGHTING     ? j == y
+                         : power == GameController::COLLUMN_LIGHTING ? i == x
+                                                                     : false;
+        if (hit && b.Cell(i, j)) area.insert({i, j});
+      }
+    if (power == GameController::TIME) v += 3;
+  }
+  std::set<std::pair<int, int>> freed;
+  for (auto [x, y] : area) {
+    if (b.jewel[x][y].type == BoardModel::kStar) continue;
+    v += 1;
+    if (b.cellType[x][y] >= 2) v += 10;
+    if (star && x == sx && y < sy) v += 12;
+    if (b.effect[x][y] >= BoardModel::kLock && !broken.count({x, y})) freed.insert({x, y});
+    for (auto [p, q] : {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}})
+      if (b.Cell(p, q) && b.effect[p][q] >= BoardModel::kLock) freed.insert({p, q});
+  }
+  v += 6.0 * static_cast<double>(freed.size());
+  for (int n : {o.n1, o.n2}) v += n >= 5 ? 12 : n == 4 ? 6 : 0;
+  if (b.jewel[m.x1][m.y1].type == BoardModel::kStar) v += 30.0 * (m.y1 - m.y2);
+  if (b.jewel[m.x2][m.y2].type == BoardModel::kStar) v += 30.0 * (m.y2 - m.y1);
+  v += 0.3 * (8 - std::min(m.y1, m.y2)) / 8.0;
+  return v;
+}
+
+TEST(Bot, GreedyValueIsTheSameDoubleAsOnOrderedSets) {
+  std::mt19937 g(17);
+  int moves = 0, powered = 0;
+  for (int i = 0; i < 300; ++i) {
+    BoardModel b;
+    for (int x = 0; x < kGribColumns; ++x)
+      for (int y = 0; y < kGribRows; ++y) {
+        b.cellType[x][y] = static_cast<int8_t>(g() % 12 == 0 ? 0 : g() % 4 == 0 ? 2 + g() % 3 : 1);
+        if (!b.cellType[x][y]) continue;
+        b.jewel[x][y].type = static_cast<int8_t>(g() % 50 == 0 ? BoardModel::kMagic : g() % (3 + i % 4));
+        if (g() % 6 == 0) b.jewel[x][y].power = static_cast<int8_t>(1 + g() % 4);
+        if (g() % 10 == 0) b.effect[x][y] = static_cast<int8_t>(g() % 2 ? BoardModel::kLock : 5);
+      }
+    if (i % 2) b.jewel[g() % kGribColumns][1 + g() % (kGribRows - 1)].type = BoardModel::kStar;
+    for (const BoardModel::Move& m : b.AcceptedMoves()) {
+      const double want = SetGreedyValue(b, m), got = GreedyValue(b, m);
+      ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want))
+          << "board " << i << " swap " << m.x1 << "," << m.y1 << "-" << m.x2 << "," << m.y2;
+      ++moves;
+      powered += want >= 10.0;
+    }
+  }
+  EXPECT_GT(moves, 2000);
+  EXPECT_GT(powered, 200);
 }
 
 // Frames at which the bot's swipes began (presses on the board, not on buttons).
