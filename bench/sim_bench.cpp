@@ -4,6 +4,7 @@
 
 #include "platform/audio/Synth.h"
 #include "platform/backend/headless/Harness.h"
+#include "platform/res/Resources.h"
 #include "sim/Bot.h"
 #include "sim/SimSession.h"
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   Synth::SetRenderSamples(false);
   // And, as there, each run's throw-away data folder lives in memory, so saves cost no disk syncs.
   if (access("/dev/shm", W_OK | X_OK) == 0) Harness::SetDataRoot("/dev/shm");
+  // And its runs read the same resource files, each looked up and read once.
+  Resources::SetUnchanging(true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -90,10 +91,58 @@ void KeepUnread(const std::string& whole) {
 
 }  // namespace
 
+namespace {
+
+// The last list written, field by field, with its text: a win changes two records of five
+// thousand, so a save writes only the records that changed and copies the rest. Main thread
+// only, like the settings.
+struct LastSaved {
+  struct Fields {
+    int flags = 0;  // 1: present (a missing entry writes nothing), 2: locked
+    int stars = 0, best = 0, background = 0;
+    // Four ints, no padding: compared as two words.
+    bool operator==(const Fields& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+  };
+  std::vector<Fields> fields;
+  std::vector<size_t> start;  // record i's text is [start[i], start[i + 1])
+  std::string text;
+};
+LastSaved g_lastSaved, g_spareSaved;
+
+}  // namespace
+
 void PlayerUtils::Save(const PlayerList& Maps) {
-  data.reserve(data.size() + Maps.size() * 16);
-  for (const auto& rec : Maps)
-    if (rec) rec->AppendSaveString(data);
+  const size_t n = Maps.size();
+  const LastSaved* last = g_lastSaved.fields.size() == n && n > 0 ? &g_lastSaved : nullptr;
+  LastSaved& next = g_spareSaved;
+  next.fields.resize(n);
+  next.start.resize(n + 1);
+  std::string& out = next.text;
+  out.clear();
+  out.reserve(last ? last->text.size() + 64 : n * 16);
+  size_t run = 0;  // the first unchanged record not copied yet
+  auto copyRun = [&](size_t end) {
+    if (!last || run == end) return;
+    const size_t from = last->start[run];
+    const size_t at = out.size();
+    out.append(last->text, from, last->start[end] - from);
+    for (size_t j = run; j < end; ++j) next.start[j] = last->start[j] - from + at;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const Player* r = Maps[i].get();
+    const LastSaved::Fields f =
+        r ? LastSaved::Fields{r->Locked ? 3 : 1, r->Stars, r->HightScore, r->Background} : LastSaved::Fields{};
+    next.fields[i] = f;
+    if (last && last->fields[i] == f) continue;
+    copyRun(i);
+    run = i + 1;
+    next.start[i] = out.size();
+    if (r) r->AppendSaveString(out);
+  }
+  copyRun(n);
+  next.start[n] = out.size();
+  data += out;
+  std::swap(g_lastSaved, g_spareSaved);
   Settings::SetString(KEY_DATA, data);
 }
 

@@ -80,8 +80,25 @@ bool ControllerServer::ReadVersion(const std::string& text, float& ver) {
   return true;
 }
 
-bool ControllerServer::ReadList(const std::string& text, json& out, std::string& why) const {
-  json doc = json::parse(text, nullptr, false);
+namespace {
+// The last list text parsed and its document: the stored list is read at every start (the
+// simulator's every run), and a document is as costly to copy as to parse. Main thread only.
+struct LastList {
+  std::string text;
+  std::shared_ptr<const json> doc;
+};
+LastList g_lastList;
+
+std::shared_ptr<const json> Parsed(const std::string& text) {
+  if (!g_lastList.doc || g_lastList.text != text)
+    g_lastList = {text, std::make_shared<const json>(json::parse(text, nullptr, false))};
+  return g_lastList.doc;
+}
+}  // namespace
+
+bool ControllerServer::ReadList(const std::string& text, std::shared_ptr<const json>& out, std::string& why) const {
+  std::shared_ptr<const json> parsed = Parsed(text);
+  const json& doc = *parsed;
   if (doc.is_discarded()) return why = "not JSON", false;
   if (!doc.is_object()) return why = "not an object", false;
   auto d = doc.find("data");
@@ -93,7 +110,7 @@ bool ControllerServer::ReadList(const std::string& text, json& out, std::string&
     for (auto it = e.begin(); it != e.end(); ++it)
       if (!it->is_string()) return why = "member \"" + it.key().substr(0, 40) + "\" is not a text", false;
   }
-  out = std::move(doc);
+  out = std::move(parsed);
   return true;
 }
 
@@ -166,7 +183,7 @@ Routine ControllerServer::IEStart() {
       Log::Info("Error when request data from server!");
       co_return;
     }
-    json parsed;
+    std::shared_ptr<const json> parsed;
     if (!ReadList(list.body, parsed, why)) {
       // Never replace the stored list by an answer that did not read; it serves this run.
       Log::Warn("cross-promotion: the list answer is refused (" + why + "); the stored list is used");
@@ -186,7 +203,8 @@ Routine ControllerServer::IEStart() {
 
 void ControllerServer::PrepareLoadInfoListApp() {
   const json empty = json::array();
-  const json& data = m_JsonDataAppList.is_object() && m_JsonDataAppList.contains("data") ? m_JsonDataAppList["data"] : empty;
+  const json* list = m_JsonDataAppList.get();
+  const json& data = list && list->is_object() && list->contains("data") ? (*list)["data"] : empty;
   const std::string own = Device::PackageId();
   int a = 0, b = 0;
   for (const json& e : data) {

@@ -5,6 +5,7 @@
 // not read is refused with a log line and the stored list stays. With no server address
 // (the default) nothing is requested and the pictures shipped with the game are used.
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -26,8 +27,9 @@ class ControllerServer : public SingletonComponent<ControllerServer> {
   std::string strUrlBase;
   /// The store page of an app is this + its package. Default "market://details?id=".
   std::string strStoreUrlPrefix = "market://details?id=";
-  /// The parsed list in use.
-  nlohmann::json m_JsonDataAppList;
+  /// The parsed list in use (none before one read). Read only: a list read again (every
+  /// run reads the stored one) is shared, not parsed again.
+  std::shared_ptr<const nlohmann::json> m_JsonDataAppList;
   /// The newest version of this game as the list announces it.
   std::string m_strServerVersion_AND = "1.1.01";
   int m_iServerVersionCode_AND = 1;
@@ -59,7 +61,7 @@ class ControllerServer : public SingletonComponent<ControllerServer> {
 
   /// Reads a list answer: an object with a "data" array of at most maxListEntries objects whose
   /// members are all texts. `why` says what was wrong.
-  bool ReadList(const std::string& text, nlohmann::json& out, std::string& why) const;
+  bool ReadList(const std::string& text, std::shared_ptr<const nlohmann::json>& out, std::string& why) const;
   /// Reads "version" → "ver" (a number or a text holding one).
   static bool ReadVersion(const std::string& text, float& ver);
   /// A package identifier a store address can take ("com.maker.game").

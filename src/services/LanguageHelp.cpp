@@ -146,7 +146,26 @@ LanguageHelp::Read LanguageHelp::ParseStrings(const std::string& xml, const std:
   return r;
 }
 
+namespace {
+// Reads kept while the resources are unchanging (the simulator reads the rate texts every run).
+std::map<std::string, LanguageHelp::Read, std::less<>> g_kept;
+unsigned g_keptFrom = 0;  // Resources::KeptAnswers() when they were read
+}  // namespace
+
 LanguageHelp::Read LanguageHelp::ReadStrings(const std::string& file, const std::vector<std::string>& names) {
+  if (!Resources::Unchanging()) return ReadStringsNow(file, names);
+  if (g_keptFrom != Resources::KeptAnswers()) {
+    g_kept.clear();
+    g_keptFrom = Resources::KeptAnswers();
+  }
+  std::string key = file;
+  for (const std::string& n : names) key += '\0' + n;
+  auto it = g_kept.find(key);
+  if (it == g_kept.end()) it = g_kept.emplace(std::move(key), ReadStringsNow(file, names)).first;
+  return it->second;
+}
+
+LanguageHelp::Read LanguageHelp::ReadStringsNow(const std::string& file, const std::vector<std::string>& names) {
   Read r;
   auto path = Resources::IsSafeName(file) ? Resources::Find(file + ".xml") : std::nullopt;
   if (!path) {

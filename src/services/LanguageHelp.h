@@ -36,7 +36,8 @@ class LanguageHelp : public SingletonComponent<LanguageHelp> {
     std::string problem;
   };
   /// Reads a strings file (`file` without ".xml", under the resources) for `names` (every
-  /// name in the file when empty). Pure apart from the file read; logs nothing.
+  /// name in the file when empty). Pure apart from the file read; logs nothing. While the
+  /// resources are unchanging (Resources::SetUnchanging) each file is read once.
   static Read ReadStrings(const std::string& file, const std::vector<std::string>& names = {});
   /// Parses the text of a strings file the same way.
   static Read ParseStrings(const std::string& xml, const std::vector<std::string>& names = {});
@@ -56,6 +57,9 @@ class LanguageHelp : public SingletonComponent<LanguageHelp> {
   /// The language the words were loaded for ("" before any).
   static const std::string& UiLanguage();
 
+
+ private:
+  static Read ReadStringsNow(const std::string& file, const std::vector<std::string>& names);
 
  protected:
   /// Loads the words and the rate texts.

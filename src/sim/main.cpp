@@ -267,6 +267,8 @@ int main(int argc, char** argv) {
     path.insert(path.begin(), o.resources);
     Resources::SetSearchPath(path);
   }
+  // Every run reads the same files: look each up and read it once.
+  Resources::SetUnchanging(true);
   const std::string& cmd = o.positional.empty() ? std::string() : o.positional[0];
   if (cmd == "play") return Play(o);
   if (cmd == "replay") return RunReplay(o);

@@ -55,6 +55,45 @@ TEST_F(ResourcesTest, NamesThatLeaveTheFoldersAreRefused) {
   EXPECT_FALSE(Resources::Find("Maps").has_value());  // a folder is no resource
 }
 
+// The game and the tests look at the folders every time; a process that declares its
+// resources unchanging keeps each answer, hit or miss, until it switches or the search path
+// changes. Either way the answers for the same files are the same.
+TEST_F(ResourcesTest, UnchangingResourcesAreLookedUpOnceAndForgottenWithTheSearchPath) {
+  fs::path a = h.dataDir() / "ua", b = h.dataDir() / "ub";
+  Write(a / "Maps/1.txt", "one");
+  Write(b / "Maps/1.txt", "b one");
+  fs::create_directories(a / "Maps/3.txt");  // a folder is no resource
+  struct Case { bool unchanging; const char* text1; bool found2; };
+  for (const Case& c : {Case{false, "one again", true}, Case{true, "one", false}}) {
+    SCOPED_TRACE(c.unchanging);
+    Write(a / "Maps/1.txt", "one");
+    fs::remove(a / "Maps/2.txt");
+    Resources::SetSearchPath({a, b});
+    Resources::SetUnchanging(c.unchanging);
+    EXPECT_EQ(Resources::LoadText("Maps/1"), "one");
+    EXPECT_EQ(Resources::Find("Maps/1.txt"), a / "Maps/1.txt");
+    EXPECT_FALSE(Resources::Find("Maps/2.txt").has_value());
+    EXPECT_FALSE(Resources::Find("Maps/3.txt").has_value());
+    EXPECT_FALSE(Resources::LoadText("../Maps/1").has_value());
+    // The files change under the process.
+    Write(a / "Maps/1.txt", "one again");
+    Write(a / "Maps/2.txt", "two");
+    EXPECT_EQ(Resources::LoadText("Maps/1"), c.text1);
+    EXPECT_EQ(Resources::Find("Maps/2.txt").has_value(), c.found2);
+    h.OverlayResource("Maps/1", "overlay");  // an overlay still comes first
+    EXPECT_EQ(Resources::LoadText("Maps/1"), "overlay");
+    Resources::ClearOverlays();
+    // A new search path is looked at afresh.
+    Resources::SetSearchPath({b, a});
+    EXPECT_EQ(Resources::LoadText("Maps/1"), "b one");
+    EXPECT_EQ(Resources::LoadText("Maps/2"), "two");
+    Resources::AddSearchPath(a);
+    Resources::SetSearchPath({a});
+    EXPECT_EQ(Resources::LoadText("Maps/1"), "one again");
+  }
+  Resources::SetUnchanging(false);
+}
+
 TEST(DeviceTest, LanguageFromLocale) {
   struct Case { const char* locale; const char* language; };
   const Case cases[] = {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/backend/headless/Harness.h"
@@ -146,6 +148,64 @@ TEST_F(ProgressStore, SavingAfterAThreeStarWinOfLevelOne) {
   EXPECT_EQ(s.rfind("False,3,85200,0,False,0,0,0,True,0,0,0,", 0), 0u) << s.substr(0, 60);
   EXPECT_EQ(Commas(s), 5000 * 4);
   EXPECT_EQ(s.back(), ',');
+}
+
+// Saves one after another write only what changed and copy the rest; whatever changed (a
+// field growing or shrinking its text, the first or last record, a missing entry, another
+// list), the stored text is every record's own text form, in order.
+TEST_F(ProgressStore, EverySaveStoresEachRecordsTextWhateverChangedSinceTheLast) {
+  auto listOf = [](int n) {
+    PlayerList list;
+    for (int i = 0; i < n; ++i) {
+      auto p = std::make_shared<Player>();
+      p->Locked = i > 2;
+      p->Background = i % 3;
+      list.push_back(p);
+    }
+    return list;
+  };
+  auto textOf = [](const PlayerList& list) {
+    std::string s;
+    for (const auto& p : list)
+      if (p) s += p->ToSaveString();
+    return s;
+  };
+  PlayerList big = listOf(5000), other = big, small = listOf(40);
+  other[7] = std::make_shared<Player>(*other[7]);
+  other[7]->HightScore = 123456789;
+  struct Step {
+    const char* what;
+    PlayerList* list;
+    std::function<void(PlayerList&)> change;
+  };
+  const std::vector<Step> steps = {
+      {"first save", &big, [](PlayerList&) {}},
+      {"nothing changed", &big, [](PlayerList&) {}},
+      {"a score grows", &big, [](PlayerList& l) { l[0]->Stars = 3, l[0]->HightScore = 85200; }},
+      {"the next opens", &big, [](PlayerList& l) { l[1]->Locked = false; }},
+      {"a score shrinks", &big, [](PlayerList& l) { l[0]->HightScore = 7; }},
+      {"middle and last", &big, [](PlayerList& l) { l[2500]->Background = -12, l[4999]->Stars = 2; }},
+      {"negative to small", &big, [](PlayerList& l) { l[2500]->Background = 4; }},
+      {"an entry goes", &big, [](PlayerList& l) { l[3].reset(); }},
+      {"it comes back", &big, [](PlayerList& l) { l[3] = std::make_shared<Player>(); }},
+      {"another list, same size", &other, [](PlayerList&) {}},
+      {"a smaller list", &small, [](PlayerList& l) { l[39]->HightScore = 99; }},
+      {"the big one again", &big, [](PlayerList& l) { l[4998]->Locked = !l[4998]->Locked; }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(*step.list);
+    PlayerUtils().Save(*step.list);
+    ASSERT_EQ(Settings::GetString("DATA"), textOf(*step.list));
+  }
+  PlayerList none;
+  PlayerUtils().Save(none);
+  EXPECT_EQ(Settings::GetString("DATA"), "");
+  // What a save appends to is kept in front.
+  PlayerUtils u;
+  u.data = "x";
+  u.Save(big);
+  EXPECT_EQ(Settings::GetString("DATA"), "x" + textOf(big));
 }
 
 TEST_F(ProgressStore, AStarOpensTheNextLevelWhateverItsStoredFlag) {

@@ -314,17 +314,28 @@ TEST(CrossPromotionList, AListReadAgainIsTheSameAndStillBounded) {
   };
   const std::string a = list(3, "a"), b = list(2, "b");
   for (const std::string* t : {&a, &b, &a, &a}) {
-    nlohmann::json out;
+    std::shared_ptr<const nlohmann::json> out;
     std::string why;
     ASSERT_TRUE(reader.ReadList(*t, out, why)) << why;
-    EXPECT_EQ(out, nlohmann::json::parse(*t));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, nlohmann::json::parse(*t));
   }
   reader.maxListEntries = 2;
-  nlohmann::json out;
+  std::shared_ptr<const nlohmann::json> out;
   std::string why;
   EXPECT_FALSE(reader.ReadList(a, out, why));
-  EXPECT_TRUE(out.is_null());
+  EXPECT_FALSE(out);
   EXPECT_TRUE(reader.ReadList(b, out, why)) << why;
+  // A text that does not read is refused again when read again, whatever read in between.
+  for (const std::string* t : {&a, &b}) {
+    SCOPED_TRACE(*t);
+    std::shared_ptr<const nlohmann::json> kept;
+    EXPECT_FALSE(reader.ReadList("{\"data\": [", kept, why));
+    EXPECT_EQ(why, "not JSON");
+    EXPECT_TRUE(reader.ReadList(b, kept, why));
+    EXPECT_FALSE(reader.ReadList("{\"data\": [", kept, why));
+    EXPECT_EQ(*kept, nlohmann::json::parse(b));  // a refused read leaves what was there
+  }
 }
 
 TEST(CrossPromotionPackage, OnlyDottedIdentifiersOpenAStorePage) {

@@ -259,4 +259,28 @@ TEST_F(RateTexts, AGoodFileSetsTheTextsAndABadOneKeepsThemWithOneLogLine) {
   Resources::SetSearchPath(saved);
 }
 
+// With the resources unchanging, a strings file is read once per list of names, and read
+// again once the search path changes; what it gives is what a fresh read gives.
+TEST_F(RateTexts, UnchangingResourcesReadEachStringsFileOnce) {
+  auto saved = Resources::SearchPath();
+  const std::string file = std::string(LanguageHelp::kRateFolder) + "values-yy/strings";
+  const std::vector<std::string> one = {"dialog_rate_title3"}, two = {"dialog_rate_title3", "dialog_rate_never3"};
+  WriteFile("values-yy", "<resources><string name=\"dialog_rate_title3\">A</string></resources>");
+  Resources::SetUnchanging(true);
+  LanguageHelp::Read first = LanguageHelp::ReadStrings(file, one);
+  EXPECT_EQ(first.texts.at("dialog_rate_title3"), "A");
+  EXPECT_TRUE(first.problem.empty()) << first.problem;
+  WriteFile("values-yy", "<resources><string name=\"dialog_rate_title3\">B</string></resources>");
+  EXPECT_EQ(LanguageHelp::ReadStrings(file, one).texts.at("dialog_rate_title3"), "A");
+  LanguageHelp::Read other = LanguageHelp::ReadStrings(file, two);  // its own names, its own read
+  EXPECT_EQ(other.texts.at("dialog_rate_title3"), "B");
+  EXPECT_EQ(other.problem, "missing dialog_rate_never3");
+  Resources::SetSearchPath({dir});
+  EXPECT_EQ(LanguageHelp::ReadStrings(file, one).texts.at("dialog_rate_title3"), "B");
+  Resources::SetUnchanging(false);
+  WriteFile("values-yy", "<resources><string name=\"dialog_rate_title3\">C</string></resources>");
+  EXPECT_EQ(LanguageHelp::ReadStrings(file, one).texts.at("dialog_rate_title3"), "C");
+  Resources::SetSearchPath(saved);
+}
+
 }  // namespace

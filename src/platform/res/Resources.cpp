@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,18 @@ namespace {
 std::vector<fs::path> g_search;
 bool g_searchSet = false;
 std::map<std::string, std::string> g_overlay;
+// Answers kept while the resources are declared unchanging (see SetUnchanging).
+bool g_unchanging = false;
+std::unordered_map<std::string, std::optional<fs::path>> g_found;
+std::unordered_map<std::string, std::optional<std::string>> g_texts;
+
+unsigned g_answers = 0;
+
+void ForgetAnswers() {
+  g_found.clear();
+  g_texts.clear();
+  ++g_answers;
+}
 
 const std::vector<fs::path>& Folders() {
   if (!g_searchSet) {
@@ -46,11 +59,8 @@ bool IsSafeName(const std::string& name) {
   }
 }
 
-std::optional<fs::path> Find(const std::string& file) {
-  if (!IsSafeName(file)) {
-    Log::Warn("resource name refused: " + file);
-    return std::nullopt;
-  }
+namespace {
+std::optional<fs::path> Look(const std::string& file) {
   std::string full;
   for (const auto& dir : Folders()) {
     // dir / file, joined as text: the stat is the look-up's only real work.
@@ -64,6 +74,26 @@ std::optional<fs::path> Find(const std::string& file) {
   return std::nullopt;
 }
 
+std::optional<std::string> Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+std::optional<fs::path> Find(const std::string& file) {
+  if (!IsSafeName(file)) {
+    Log::Warn("resource name refused: " + file);
+    return std::nullopt;
+  }
+  if (!g_unchanging) return Look(file);
+  auto it = g_found.find(file);
+  if (it == g_found.end()) it = g_found.emplace(file, Look(file)).first;
+  return it->second;
+}
+
 std::optional<std::string> LoadText(const std::string& name) {
   if (auto it = g_overlay.find(name); it != g_overlay.end()) return it->second;
   auto path = Find(name + ".txt");
@@ -71,21 +101,30 @@ std::optional<std::string> LoadText(const std::string& name) {
     if (IsSafeName(name)) Log::Warn("resource not found: " + name);
     return std::nullopt;
   }
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  if (!g_unchanging) return Read(*path);
+  auto it = g_texts.find(name);
+  if (it == g_texts.end()) it = g_texts.emplace(name, Read(*path)).first;
+  return it->second;
 }
+
+void SetUnchanging(bool on) {
+  g_unchanging = on;
+  ForgetAnswers();
+}
+
+bool Unchanging() { return g_unchanging; }
+unsigned KeptAnswers() { return g_answers; }
 
 void SetSearchPath(std::vector<fs::path> folders) {
   g_search = std::move(folders);
   g_searchSet = true;
+  ForgetAnswers();
 }
 
 void AddSearchPath(fs::path folder) {
   Folders();
   g_search.push_back(std::move(folder));
+  ForgetAnswers();
 }
 
 const std::vector<fs::path>& SearchPath() { return Folders(); }

@@ -21,6 +21,15 @@ const std::vector<std::filesystem::path>& SearchPath();
 /// The default search path: the LUSTRANE_RESOURCES variable, beside the executable,
 /// the install prefix, then the source tree.
 std::vector<std::filesystem::path> DefaultSearchPath();
+/// Declares that no resource file appears, changes or goes while the process runs (the
+/// simulator, which reads the same files for every run): Find and LoadText then keep their
+/// answers. Off by default (the game and the tests look at the folders every time); switching,
+/// and any change of the search path, forgets the kept answers.
+void SetUnchanging(bool on);
+bool Unchanging();
+/// Changes whenever kept answers are forgotten: what is kept from resources elsewhere is good
+/// while it stays the same.
+unsigned KeptAnswers();
 /// A text that LoadText returns for `name` before any folder is looked at (tests).
 void SetOverlay(const std::string& name, std::string text);
 void ClearOverlays();
