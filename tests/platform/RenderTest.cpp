@@ -1,6 +1,7 @@
 // Camera conversion, hit-test order, pointer dispatch and the recorded draw list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -178,6 +179,57 @@ TEST(HitShapes, BoxesUnderTurnedAndScaledParentsMatchTheTransformsInverse) {
   }
   EXPECT_GT(inside, 100);
   EXPECT_GT(outside, 100);
+}
+
+// A point test over many areas finds exactly those a scene walk reaches and whose own test
+// takes the point: areas share parents (more parents than any short memory of them), parents
+// turn, scale and collapse, some are hidden or being destroyed, and circles sit among boxes.
+TEST(HitShapes, APointTestOverSharedParentsTakesWhatEachAreaTakes) {
+  Harness h;
+  std::mt19937 g(9);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(g); };
+  int hits = 0, hidden = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<GameObject*> parents;
+    for (int i = 0; i < 14; ++i) {
+      GameObject* up = i < 3 ? nullptr : parents[g() % parents.size()];
+      GameObject* p = GameObject::Create("p" + std::to_string(i), up ? &up->transform : nullptr);
+      p->transform.localPosition = {uni(-1, 1), uni(-1, 1), 0.f};
+      p->transform.localRotationZ = g() % 2 ? uni(-90, 90) : 0.f;
+      p->transform.localScale = {g() % 13 ? uni(0.5f, 1.5f) : 0.f, uni(0.5f, 1.5f), 1.f};
+      parents.push_back(p);
+    }
+    std::vector<HitArea*> areas;
+    for (int i = 0; i < 60; ++i) {
+      GameObject* o = GameObject::Create("a", &parents[g() % parents.size()]->transform);
+      o->transform.localPosition = {uni(-1, 1), uni(-1, 1), uni(-1, 1)};
+      auto* a = AddArea(o, g() % 5 ? S::Box : S::Circle, {uni(0.5f, 2.f), uni(0.5f, 2.f)});
+      a->offset = {uni(-0.3f, 0.3f), uni(-0.3f, 0.3f)};
+      areas.push_back(a);
+    }
+    parents[3 + g() % 11]->SetActive(false);
+    Destroy(parents[3 + g() % 11]);  // pending until the frame ends
+    areas[g() % areas.size()]->gameObject->SetActive(false);
+    for (int k = 0; k < 30; ++k) {
+      const Vector2 p{uni(-2, 2), uni(-2, 2)};
+      std::vector<HitArea*> want;
+      for (HitArea* a : areas) {
+        bool reached = true;
+        for (const GameObject* o = a->gameObject; o; o = o->parent_)
+          reached = reached && o->activeInHierarchy() && !o->destroyPending();
+        if (a->OverlapPoint(p)) (reached ? want.push_back(a) : void(++hidden));
+      }
+      std::vector<HitArea*> got = Physics2D::OverlapPointAll(p);
+      std::sort(want.begin(), want.end());
+      std::sort(got.begin(), got.end());
+      ASSERT_EQ(got, want) << "round " << round << " point " << k;
+      hits += static_cast<int>(got.size());
+    }
+    for (int i = 0; i < 3; ++i) Destroy(parents[i]);
+    h.Step(1);
+  }
+  EXPECT_GT(hits, 500);
+  EXPECT_GT(hidden, 50);
 }
 
 class HitOrder : public ::testing::Test {

@@ -28,6 +28,20 @@ HitArea::~HitArea() {
 }
 
 namespace {
+// One step down the parents: from the scale and point in the parent's units (the world's at a
+// root) to `c`'s own, x and y only, as Transform::lossyScale() and InverseTransformPoint() do.
+void StepDown(const Transform& c, bool root, Vector2& s, Vector2& v) {
+  auto div = [](float a, float b) { return b == 0.f ? 0.f : a / b; };
+  s = root ? Vector2{c.localScale.x, c.localScale.y} : Vector2{s.x * c.localScale.x, s.y * c.localScale.y};
+  Vector2 d{v.x - c.localPosition.x, v.y - c.localPosition.y};
+  if (const float degrees = -c.localRotationZ; degrees != 0.f) {
+    const float r = degrees * Mathf::PI / 180.f;
+    const float cs = std::cos(r), sn = std::sin(r);
+    d = {d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+  }
+  v = {div(d.x, c.localScale.x), div(d.y, c.localScale.y)};
+}
+
 // The x and y of Transform::lossyScale() and of Transform::InverseTransformPoint(world) in one
 // walk up the parents, with the same operations in the same order. False for a chain deeper
 // than it keeps.
@@ -39,24 +53,57 @@ bool ScaleAndLocal(const Transform& t, Vector2 world, Vector2& scale, Vector2& l
     if (n == kMax) return false;
     chain[n++] = p;
   }
-  auto div = [](float a, float b) { return b == 0.f ? 0.f : a / b; };
-  Vector2 s{chain[n - 1]->localScale.x, chain[n - 1]->localScale.y};
-  Vector2 v = world;
-  for (int i = n - 1; i >= 0; --i) {
-    const Transform& c = *chain[i];
-    if (i < n - 1) s = {s.x * c.localScale.x, s.y * c.localScale.y};
-    Vector2 d{v.x - c.localPosition.x, v.y - c.localPosition.y};
-    if (const float degrees = -c.localRotationZ; degrees != 0.f) {
-      const float r = degrees * Mathf::PI / 180.f;
-      const float cs = std::cos(r), sn = std::sin(r);
-      d = {d.x * cs - d.y * sn, d.x * sn + d.y * cs};
-    }
-    v = {div(d.x, c.localScale.x), div(d.y, c.localScale.y)};
-  }
+  Vector2 s, v = world;
+  for (int i = n - 1; i >= 0; --i) StepDown(*chain[i], i == n - 1, s, v);
   scale = s;
   local = v;
   return true;
 }
+
+// One point test's walk down to many areas: siblings share their parents' part of it (whether
+// the scene walk reaches them, their scale and the point in their units), so it is worked out
+// once for the last few parents met. The steps are ScaleAndLocal's, in the same order.
+class SharedWalk {
+ public:
+  explicit SharedWalk(Vector2 world) : world_(world) {}
+  // Whether a walk of the scene reaches `obj` (it and every parent active, none being
+  // destroyed); then its scale and the point in its units.
+  bool Reach(const GameObject* obj, Vector2& s, Vector2& v) {
+    const GameObject* p = obj->parent_;
+    if (p) {
+      if (!Parent(p, s, v)) return false;
+    } else {
+      v = world_;
+    }
+    if (!obj->activeInHierarchy() || obj->destroyPending()) return false;
+    StepDown(obj->transform, !p, s, v);
+    return true;
+  }
+
+ private:
+  struct Kept {
+    const GameObject* obj;
+    bool reached;
+    Vector2 s, v;
+  };
+  bool Parent(const GameObject* p, Vector2& s, Vector2& v) {
+    for (int i = 0; i < used_; ++i)
+      if (kept_[i].obj == p) {
+        s = kept_[i].s;
+        v = kept_[i].v;
+        return kept_[i].reached;
+      }
+    const bool reached = Reach(p, s, v);
+    kept_[next_] = {p, reached, s, v};
+    next_ = (next_ + 1) % kKept;
+    used_ = std::max(used_, next_ == 0 ? kKept : next_);
+    return reached;
+  }
+  static constexpr int kKept = 8;
+  Kept kept_[kKept];
+  int used_ = 0, next_ = 0;
+  Vector2 world_;
+};
 }  // namespace
 
 bool HitArea::OverlapPoint(Vector2 world) const {
@@ -124,9 +171,18 @@ std::vector<HitArea*> OverlapPointAll(Vector2 world) {
     int component;
   };
   std::vector<Found> found;
+  SharedWalk walk(world);
   for (HitArea* area : Listed()) {
-    if (!area->gameObject || !area->enabled() || area->destroyPending_ || !Reached(area->gameObject)) continue;
-    if (area->OverlapPoint(world)) found.push_back({area, {}, 0});
+    if (!area->gameObject || !area->enabled() || area->destroyPending_) continue;
+    if (area->shape != HitArea::Shape::Box) {
+      if (Reached(area->gameObject) && area->OverlapPoint(world)) found.push_back({area, {}, 0});
+      continue;
+    }
+    // HitArea::OverlapPoint's box test on the shared walk's scale and point.
+    Vector2 s, p;
+    if (!walk.Reach(area->gameObject, s, p) || s.x == 0.f || s.y == 0.f) continue;
+    if (std::fabs(p.x - area->offset.x) <= area->size.x * 0.5f && std::fabs(p.y - area->offset.y) <= area->size.y * 0.5f)
+      found.push_back({area, {}, 0});
   }
   // In the order a walk of the scene meets them (objects depth first, components in order), so
   // the sort below sees the same sequence and ties fall the same way.
