@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -475,6 +476,78 @@ TEST_F(UiPointerTest, RaycastsSeeMovesMadeSinceTheLastFrame) {
     }
     was = m.now;
   }
+}
+
+// A raycast finds, nearest first, exactly the shown elements whose own rect test takes the
+// pixel and that take presses: deep trees of stretched and sized rects (so sizes come from the
+// parents), turned and scaled, with plain objects between rects, hidden and disabled parts,
+// texts and blockers, on an overlay and on a canvas in front of the camera.
+TEST(UiRaycast, FindsWhatEachElementsOwnTestTakes) {
+  Harness h{Harness::Options{.width = 540, .height = 960}};
+  GameObject* camObj = GameObject::Create("Main Camera");
+  camObj->tag = "MainCamera";
+  camObj->transform.localPosition = {0.3f, -0.2f, -10.f};
+  camObj->AddComponent<Camera>()->orthographicSize = 5.f;
+  std::mt19937 g(4);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(g); };
+  std::vector<GameObject*> all;  // in walk order per canvas, back canvas first
+  for (Canvas::Mode mode : {Canvas::Mode::CameraSpace, Canvas::Mode::ScreenOverlay}) {
+    GameObject* root = MakeCanvas(mode);
+    all.push_back(root);
+    std::function<void(GameObject*, int)> grow = [&](GameObject* parent, int depth) {
+      const int n = depth == 0 ? 4 : static_cast<int>(g() % 4);
+      for (int i = 0; i < n && depth < 5; ++i) {
+        GameObject* o;
+        if (g() % 6 == 0) {
+          o = GameObject::Create("plain", &parent->transform);  // no rect: its children size from nothing
+          o->transform.localPosition = {uni(-50, 50), uni(-50, 50), 0.f};
+        } else {
+          const float ax = uni(0, 1), ay = uni(0, 1);
+          const bool stretch = g() % 2;
+          o = MakeRect("r", parent, {stretch ? ax * 0.5f : ax, stretch ? ay * 0.5f : ay},
+                       {stretch ? 0.5f + ax * 0.5f : ax, stretch ? 0.5f + ay * 0.5f : ay}, {uni(0, 1), uni(0, 1)},
+                       {uni(-60, 60), uni(-60, 60)}, {uni(-20, 150), uni(-20, 150)});
+          o->transform.localRotationZ = g() % 4 ? 0.f : uni(-40, 40);
+          o->transform.localScale = {uni(0.6f, 1.4f), uni(0.6f, 1.4f), 1.f};
+        }
+        switch (g() % 6) {
+          case 0: case 1: o->AddComponent<Image>()->raycastTarget = g() % 5 != 0; break;
+          case 2: o->AddComponent<Text>()->raycastTarget = g() % 2; break;
+          case 3: o->AddComponent<InputBlocker>()->blocking = g() % 3 != 0; break;
+          default: break;
+        }
+        if (g() % 12 == 0) o->SetActive(false);
+        if (auto* im = o->GetComponent<Image>(); im && g() % 8 == 0) im->SetEnabled(false);
+        all.push_back(o);
+        grow(o, depth + 1);
+      }
+    };
+    grow(root, 0);
+  }
+  h.Step(1);
+  int found = 0, blocked = 0;
+  for (int k = 0; k < 200; ++k) {
+    const Vector2 px{uni(0, 540), uni(0, 960)};
+    const std::vector<GameObject*> got = UI::RaycastAll(px);
+    std::vector<GameObject*> want;
+    for (GameObject* o : all) {
+      if (!o->activeInHierarchy()) continue;
+      bool target = false, blocker = false;
+      for (auto& c : o->components()) {
+        if (!c->enabled()) continue;
+        if (auto* im = dynamic_cast<Image*>(c.get())) target = target || im->raycastTarget;
+        if (auto* tx = dynamic_cast<Text*>(c.get())) target = target || tx->raycastTarget;
+        if (auto* b = dynamic_cast<InputBlocker*>(c.get())) blocker = blocker || b->blocking;
+      }
+      auto* rt = o->GetComponent<RectTransform>();
+      if (rt ? (target || blocker) && rt->ContainsScreenPoint(px) : blocker) want.insert(want.begin(), o);
+      blocked += !rt && blocker;
+    }
+    ASSERT_EQ(got, want) << "pixel " << px.x << "," << px.y;
+    found += static_cast<int>(got.size());
+  }
+  EXPECT_GT(found, 300);
+  EXPECT_GT(blocked, 0);
 }
 
 TEST_F(UiPointerTest, LaterCanvasOrderIsOnTop) {

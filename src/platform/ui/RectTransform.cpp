@@ -4,7 +4,6 @@
 #include "platform/ui/Canvas.h"
 
 namespace {
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 
 // The canvas of this object when the object is that canvas's root.
 Canvas* OwnRootCanvas(const GameObject* obj) {
@@ -36,8 +35,6 @@ Vector2 RectTransform::rectSize() const {
   return SizeIn(ParentSize());
 }
 
-Vector2 RectTransform::SizeIn(Vector2 parentSize) const { return Mul(anchorMax - anchorMin, parentSize) + sizeDelta; }
-
 Vector2 RectTransform::rectMin() const {
   Vector2 s = rectSize();
   return {-pivot.x * s.x, -pivot.y * s.y};
@@ -61,21 +58,6 @@ void RectTransform::ApplyLocal(Vector2 ps, Vector2 pp) {
   Place(ps, pp);
 }
 
-void RectTransform::Place(Vector2 ps, Vector2 pp) {
-  Vector3& lp = transform->localPosition;
-  if (placed_ && (lp.x != lastLocal_.x || lp.y != lastLocal_.y)) {
-    // Someone moved the transform itself: keep the move.
-    anchoredPosition.x += lp.x - lastLocal_.x;
-    anchoredPosition.y += lp.y - lastLocal_.y;
-  }
-  const Vector2 amin = Mul(anchorMin - pp, ps), amax = Mul(anchorMax - pp, ps);
-  const Vector2 ref = amin + Mul(amax - amin, pivot);
-  lp.x = ref.x + anchoredPosition.x;
-  lp.y = ref.y + anchoredPosition.y;
-  lastLocal_ = lp;
-  placed_ = true;
-}
-
 Canvas* RectTransform::UpdateLayout() {
   if (GameObject* p = gameObject->parent_)
     if (auto* prt = p->GetComponent<RectTransform>()) prt->UpdateLayout();
@@ -92,11 +74,11 @@ Vector2 RectTransform::ScreenToLocal(Vector2 px) const {
 bool RectTransform::ContainsScreenPoint(Vector2 px) const {
   Canvas* c = const_cast<RectTransform*>(this)->UpdateLayout();
   if (!c) return false;
-  return ContainsScreenPointLaidOut(px, *c);
+  return ContainsLaidOut(c->ScreenToCanvasWorld(px), rectSize());
 }
 
-bool RectTransform::ContainsScreenPointLaidOut(Vector2 px, const Canvas& c) const {
-  const Vector2 p = transform->InverseTransformPoint(c.ScreenToCanvasWorld(px)).xy(), mn = rectMin(), s = rectSize();
+bool RectTransform::ContainsLaidOut(Vector3 canvasWorld, Vector2 s) const {
+  const Vector2 p = transform->InverseTransformPoint(canvasWorld).xy(), mn{-pivot.x * s.x, -pivot.y * s.y};
   return p.x >= mn.x && p.y >= mn.y && p.x <= mn.x + s.x && p.y <= mn.y + s.y;
 }
 

@@ -5,6 +5,7 @@
 // taken over into anchoredPosition at the next layout, so both ways of placing it work.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
 
 class Canvas;
 
@@ -21,13 +22,15 @@ class RectTransform final : public Component {
 
   /// Width and height in reference units.
   Vector2 rectSize() const;
+  /// The same inside a parent rect of `parentSize` (walks of a whole tree hand sizes down).
+  Vector2 SizeIn(Vector2 parentSize) const { return Mul(anchorMax - anchorMin, parentSize) + sizeDelta; }
   /// Bottom-left corner of the rect in its own local space.
   Vector2 rectMin() const;
   /// Whether a screen pixel (y up) falls inside the rect as drawn (scale and rotation included).
   bool ContainsScreenPoint(Vector2 px) const;
-  /// The same for an element of `canvas` whose layout is already up to date (a raycast lays
-  /// out every canvas first).
-  bool ContainsScreenPointLaidOut(Vector2 px, const Canvas& canvas) const;
+  /// The same for an element whose layout is already up to date (a raycast lays out every
+  /// canvas first), given the pixel in its canvas's world and the element's rect size.
+  bool ContainsLaidOut(Vector3 canvasWorld, Vector2 size) const;
   /// World position of the rect's centre (the canvas's world: see Canvas).
   Vector3 WorldCenter() const;
   /// Screen pixel (y up) of the rect's centre.
@@ -53,12 +56,27 @@ class RectTransform final : public Component {
 
  private:
   friend class Canvas;
-  // The size in a parent rect of this size.
-  Vector2 SizeIn(Vector2 parentSize) const;
-  // ApplyLocal for an element that is no canvas root of its own.
+  static Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+  // ApplyLocal for an element that is no canvas root of its own (inline: a raycast lays out
+  // every element of every canvas).
   void Place(Vector2 parentSize, Vector2 parentPivot);
   Vector2 ParentSize() const;
   Vector2 ParentPivot() const;
   Vector3 lastLocal_;
   bool placed_ = false;
 };
+
+inline void RectTransform::Place(Vector2 ps, Vector2 pp) {
+  Vector3& lp = transform->localPosition;
+  if (placed_ && (lp.x != lastLocal_.x || lp.y != lastLocal_.y)) {
+    // Someone moved the transform itself: keep the move.
+    anchoredPosition.x += lp.x - lastLocal_.x;
+    anchoredPosition.y += lp.y - lastLocal_.y;
+  }
+  const Vector2 amin = Mul(anchorMin - pp, ps), amax = Mul(anchorMax - pp, ps);
+  const Vector2 ref = amin + Mul(amax - amin, pivot);
+  lp.x = ref.x + anchoredPosition.x;
+  lp.y = ref.y + anchoredPosition.y;
+  lastLocal_ = lp;
+  placed_ = true;
+}

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputBlocker.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDraw.h"
 
@@ -33,28 +34,61 @@ struct DownAnswer {
 };
 DownAnswer g_down;
 
-// `canvas` is the root canvas being walked, laid out just before.
-bool Takes(const GameObject& obj, const Canvas& canvas, Vector2 px, bool clipped, const UiGeometry::Rect& clip) {
-  auto* rt = obj.GetComponent<RectTransform>();
-  // The three kinds are final: their exact types answer without dynamic casts (a raycast asks
-  // every component of every element shown).
-  for (auto& c : obj.components()) {
-    if (!c->enabled() || c->destroyPending_) continue;
-    const std::type_info* type = c->type_;
-    if (type == &typeid(InputBlocker)) {
-      if (!static_cast<InputBlocker*>(c.get())->blocking) continue;
-      if (!rt) return true;  // no rect: the whole screen
-    } else if (type == &typeid(Image)) {
-      if (!static_cast<Image*>(c.get())->raycastTarget) continue;
-    } else if (type == &typeid(Text)) {
-      if (!static_cast<Text*>(c.get())->raycastTarget) continue;
-    } else {
-      continue;
+// A raycast's walk of one root canvas, laid out just before: the drawing walk's order and
+// clips, each element's components looked at once, and rect sizes handed down as the layout
+// hands them (below a live canvas no element is a canvas root of its own).
+class RaycastWalk {
+ public:
+  RaycastWalk(const Canvas& canvas, Vector2 px, std::vector<GameObject*>& hits)
+      : canvas_(canvas), px_(px), world_(canvas.ScreenToCanvasWorld(px)), hits_(hits) {}
+  void Run() { Visit(*canvas_.gameObject, false, {}, {}, true); }
+
+ private:
+  void Visit(GameObject& obj, bool clipped, const UiGeometry::Rect& clip, Vector2 parentSize, bool root) {
+    if (!obj.activeInHierarchy() || obj.destroyPending()) return;
+    // The first rect and scroll view, as GetComponent finds them; whether an enabled part takes
+    // presses. The kinds are final: their exact types answer without dynamic casts.
+    RectTransform* rt = nullptr;
+    ScrollRect* sr = nullptr;
+    bool blocker = false, target = false;
+    for (auto& c : obj.components()) {
+      if (c->destroyPending_) continue;
+      const std::type_info* type = c->type_;
+      if (type == &typeid(RectTransform)) {
+        if (!rt) rt = static_cast<RectTransform*>(c.get());
+      } else if (type == &typeid(ScrollRect)) {
+        if (!sr) sr = static_cast<ScrollRect*>(c.get());
+      } else if (!c->enabled()) {
+        continue;
+      } else if (type == &typeid(InputBlocker)) {
+        blocker = blocker || static_cast<InputBlocker*>(c.get())->blocking;
+      } else if (type == &typeid(Image)) {
+        target = target || static_cast<Image*>(c.get())->raycastTarget;
+      } else if (type == &typeid(Text)) {
+        target = target || static_cast<Text*>(c.get())->raycastTarget;
+      }
     }
-    if (rt && (!clipped || clip.Contains(px)) && rt->ContainsScreenPointLaidOut(px, canvas)) return true;
+    Vector2 size;  // handed to the children: none when this element has no rect
+    if (rt) size = root ? canvas_.size() : rt->SizeIn(parentSize);
+    // A blocker without a rect takes the whole screen; anything else takes what its rect does.
+    const bool takes = rt ? (blocker || target) && (!clipped || clip.Contains(px_)) && rt->ContainsLaidOut(world_, size)
+                          : blocker;
+    if (takes) hits_.push_back(&obj);
+    bool childClipped = clipped;
+    UiGeometry::Rect childClip = clip;
+    if (sr && sr->clip && sr->enabled() && rt) {
+      const UiGeometry::Rect view = UiGeometry::Bounds(UiGeometry::BoxOf(*rt, canvas_));
+      childClip = clipped ? clip.Intersect(view) : view;
+      childClipped = true;
+    }
+    for (size_t i = 0; i < obj.children_.size(); ++i) Visit(*obj.children_[i], childClipped, childClip, size, false);
   }
-  return false;
-}
+
+  const Canvas& canvas_;
+  const Vector2 px_;
+  const Vector3 world_;
+  std::vector<GameObject*>& hits_;
+};
 
 UiPointerHandler* Handler(const Ref<Component>& ref) {
   Component* c = ref.get();
@@ -80,9 +114,7 @@ std::vector<GameObject*> RaycastAll(Vector2 px) {
   std::vector<GameObject*> hits;
   for (Canvas* canvas : Canvas::RootsInDrawOrder()) {
     canvas->LayoutTree();
-    UiDraw::Walk(*canvas, [&](GameObject& obj, bool clipped, const UiGeometry::Rect& clip) {
-      if (Takes(obj, *canvas, px, clipped, clip)) hits.push_back(&obj);
-    });
+    RaycastWalk(*canvas, px, hits).Run();
   }
   return {hits.rbegin(), hits.rend()};
 }
