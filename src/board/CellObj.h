@@ -6,7 +6,7 @@
 #include "board/Cell.h"
 #include "platform/engine/Component.h"
 
-class CellObj : public Component {
+class CellObj final : public Component {
  public:
   /// The raw map code the cell was built from.
   int32_t CellCode = 0;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/device/Device.h"
 #include "platform/engine/GameObject.h"
@@ -36,6 +37,30 @@ int IntOf(const json& e, const char* key, int def = 0) {
 std::string TextOf(const json& e, const char* key) {
   auto it = e.find(key);
   return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// An entry of the list as the pools read it.
+struct EntryText {
+  std::string package, version, versionCode, name, description, ssUrl, iconUrl;
+  int code = -1, power = 0, native = 0;
+};
+using Entries = std::vector<EntryText>;
+
+// The entries of a list document, read once for the document last asked about (every run
+// prepares the pools from the same stored list).
+std::shared_ptr<const Entries> EntriesOf(const std::shared_ptr<const json>& list) {
+  static std::shared_ptr<const json> keptList;
+  static std::shared_ptr<const Entries> kept;
+  if (kept && keptList == list) return kept;
+  auto out = std::make_shared<Entries>();
+  if (list && list->is_object() && list->contains("data"))
+    for (const json& e : (*list)["data"])
+      out->push_back({TextOf(e, "package"), TextOf(e, "version"), TextOf(e, "version_code"), TextOf(e, "name"),
+                      TextOf(e, "description"), TextOf(e, "ss_url"), TextOf(e, "icon_url"),
+                      IntOf(e, "version_code", -1), IntOf(e, "ads_power"), IntOf(e, "ads_native")});
+  keptList = list;
+  kept = std::move(out);
+  return kept;
 }
 }  // namespace
 
@@ -143,7 +168,26 @@ bool ControllerServer::OpenStorePage(const std::string& package) const {
   return Device::OpenURL(strStoreUrlPrefix + package);
 }
 
+namespace {
+std::string ShippedPictureNow(const std::string& url);
+}
+
 std::string ControllerServer::ShippedPicture(const std::string& url) {
+  if (!Resources::Unchanging()) return ShippedPictureNow(url);
+  // Every run asks for the same pictures.
+  static std::unordered_map<std::string, std::string> kept;
+  static unsigned keptFrom = 0;
+  if (keptFrom != Resources::KeptAnswers()) {
+    kept.clear();
+    keptFrom = Resources::KeptAnswers();
+  }
+  auto it = kept.find(url);
+  if (it == kept.end()) it = kept.emplace(url, ShippedPictureNow(url)).first;
+  return it->second;
+}
+
+namespace {
+std::string ShippedPictureNow(const std::string& url) {
   size_t slash = url.find_last_of('/');
   std::string file = slash == std::string::npos ? url : url.substr(slash + 1);
   size_t dot = file.find('.');
@@ -154,6 +198,7 @@ std::string ControllerServer::ShippedPicture(const std::string& url) {
   std::string name = "promo_" + stem;
   return Resources::Find("art/" + name + ".svg") ? name : "";
 }
+}  // namespace
 
 Routine ControllerServer::IEStart() {
   if (Settings::GetString("OpenApp_FirstTime", "Yes") == "Yes") {
@@ -202,23 +247,21 @@ Routine ControllerServer::IEStart() {
 }
 
 void ControllerServer::PrepareLoadInfoListApp() {
-  const json empty = json::array();
-  const json* list = m_JsonDataAppList.get();
-  const json& data = list && list->is_object() && list->contains("data") ? (*list)["data"] : empty;
+  const std::shared_ptr<const Entries> entries = EntriesOf(m_JsonDataAppList);
+  const Entries& data = *entries;
   const std::string own = Device::PackageId();
   int a = 0, b = 0;
-  for (const json& e : data) {
-    if (TextOf(e, "package") == own) {
-      if (std::string s = TextOf(e, "version"); !s.empty()) m_strServerVersion_AND = s.substr(0, 32);
-      if (std::string s = TextOf(e, "version_code"); !s.empty()) {
-        int code = IntOf(e, "version_code", -1);
-        if (code >= 0) m_iServerVersionCode_AND = code;
-        else Log::Warn("cross-promotion: version_code '" + s.substr(0, 20) + "' is not a whole number");
+  for (const EntryText& e : data) {
+    if (e.package == own) {
+      if (!e.version.empty()) m_strServerVersion_AND = e.version.substr(0, 32);
+      if (!e.versionCode.empty()) {
+        if (e.code >= 0) m_iServerVersionCode_AND = e.code;
+        else Log::Warn("cross-promotion: version_code '" + e.versionCode.substr(0, 20) + "' is not a whole number");
       }
       continue;
     }
-    if (IntOf(e, "ads_power") > 0) ++a;
-    if (IntOf(e, "ads_native") > 0) ++b;
+    if (e.power > 0) ++a;
+    if (e.native > 0) ++b;
   }
   Log::Info("Create AG: " + std::to_string(a));
   Log::Info("Create NAV: " + std::to_string(b));
@@ -230,16 +273,16 @@ void ControllerServer::PrepareLoadInfoListApp() {
   MGAssetsStorage::Instance->m_pStructItem.assign(data.size(), {});
   AGAssetsStorage::Instance->m_bPrepared = NAVAssetsStorage::Instance->m_bPrepared = MGAssetsStorage::Instance->m_bPrepared = true;
   int ia = 0, ib = 0, im = 0;
-  for (const json& e : data) {
-    std::string name = TextOf(e, "name").substr(0, 80), pack = TextOf(e, "package"), desc = TextOf(e, "description").substr(0, 200);
+  for (const EntryText& e : data) {
+    std::string name = e.name.substr(0, 80), pack = e.package, desc = e.description.substr(0, 200);
     if (!pack.empty() && !IsValidPackage(pack)) {
       Log::Warn("cross-promotion: package id '" + pack.substr(0, 60) + "' refused; the entry opens no store page");
       pack.clear();
     }
-    const bool other = TextOf(e, "package") != own;
-    if (other && IntOf(e, "ads_power") > 0) StartCoroutine(IEDownload(TextOf(e, "ss_url"), kAG, ia++, name, pack, desc));
-    if (other && IntOf(e, "ads_native") > 0) StartCoroutine(IEDownload(TextOf(e, "ss_url"), kNAV, ib++, name, pack, desc));
-    StartCoroutine(IEDownload(TextOf(e, "icon_url"), kMG, im++, name, pack, desc));
+    const bool other = e.package != own;
+    if (other && e.power > 0) StartCoroutine(IEDownload(e.ssUrl, kAG, ia++, name, pack, desc));
+    if (other && e.native > 0) StartCoroutine(IEDownload(e.ssUrl, kNAV, ib++, name, pack, desc));
+    StartCoroutine(IEDownload(e.iconUrl, kMG, im++, name, pack, desc));
   }
 }
 

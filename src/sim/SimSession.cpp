@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 #include "board/BoardScript.h"
 #include "board/GameController.h"
@@ -44,16 +45,19 @@ int g_sceneSince = 0;
 bool Active(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 bool Active(GameObject* o) { return o && o->activeInHierarchy(); }
 
-// Whether `path` ("a/b/c") ends with the components of `want` ("b/c" or "c").
-bool PathEndsWith(GameObject* obj, const std::string& want) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t slash = want.find('/', start);
-    parts.push_back(want.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    if (slash == std::string::npos) break;
+// The parts of a path ("b/c" → b, c), split once for a whole search.
+std::vector<std::string_view> PathParts(std::string_view want) {
+  std::vector<std::string_view> parts;
+  for (size_t start = 0;;) {
+    const size_t slash = want.find('/', start);
+    parts.push_back(want.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) return parts;
     start = slash + 1;
   }
+}
+
+// Whether the object's path ("a/b/c") ends with `parts` ("b", "c" or "c").
+bool PathEndsWith(GameObject* obj, const std::vector<std::string_view>& parts) {
   Transform* t = &obj->transform;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
     if (!t || t->gameObject->name != *it) return false;
@@ -62,13 +66,14 @@ bool PathEndsWith(GameObject* obj, const std::string& want) {
   return true;
 }
 
-GameObject* FindButtonIn(GameObject* obj, const std::string& name) {
+// The name is asked first: a look-up walks the whole scene and few objects carry the name.
+GameObject* FindButtonIn(GameObject* obj, const std::vector<std::string_view>& parts) {
   if (!obj->activeInHierarchy()) return nullptr;
-  if (auto* b = obj->GetComponent<Button>(); b && b->enabled() && b->interactable && PathEndsWith(obj, name) &&
-                                            obj->GetComponent<RectTransform>())
-    return obj;
+  if (PathEndsWith(obj, parts))
+    if (auto* b = obj->GetComponent<Button>(); b && b->enabled() && b->interactable && obj->GetComponent<RectTransform>())
+      return obj;
   for (int i = 0; i < obj->transform.childCount(); ++i)
-    if (GameObject* f = FindButtonIn(obj->transform.GetChild(i)->gameObject, name)) return f;
+    if (GameObject* f = FindButtonIn(obj->transform.GetChild(i)->gameObject, parts)) return f;
   return nullptr;
 }
 
@@ -218,9 +223,10 @@ void SimSession::TapCell(int x, int y) {
 }
 
 GameObject* SimSession::FindButton(const std::string& name, GameObject* under) {
-  if (under) return FindButtonIn(under, name);
+  const std::vector<std::string_view> parts = PathParts(name);
+  if (under) return FindButtonIn(under, parts);
   for (GameObject* r : GameObject::Roots())
-    if (GameObject* f = FindButtonIn(r, name)) return f;
+    if (GameObject* f = FindButtonIn(r, parts)) return f;
   return nullptr;
 }
 

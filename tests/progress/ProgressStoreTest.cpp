@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/backend/headless/Harness.h"
 #include "platform/engine/Log.h"
@@ -136,6 +138,35 @@ TEST_F(ProgressStore, EachLoadGivesItsOwnRecords) {
     EXPECT_EQ(list[4]->Stars, 0);
     EXPECT_TRUE(Logged("level 5 ")) << round;
   }
+}
+
+// However the lists of earlier loads were changed, in any field of any record, and whether
+// they are gone or still held, a text read again gives the records its first read gave.
+TEST_F(ProgressStore, ALoadAfterChangedListsGiveTheTextsRecordsInEveryField) {
+  auto fields = [](const PlayerList& l) {
+    std::vector<std::tuple<int, std::string, bool, int, int, int>> v;
+    for (const auto& p : l) v.emplace_back(p->m_iLevel, p->Name, p->Locked, p->Stars, p->HightScore, p->Background);
+    return v;
+  };
+  const std::vector<std::string> texts = {WonProgress(), DataLoader::datadefaut, "", WithField(WonProgress(), 3, 1, "x")};
+  std::vector<decltype(fields({}))> first(texts.size());
+  PlayerList held;  // one list stays alive across the next loads
+  for (size_t t = 0; t < texts.size(); ++t)
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " text " << t);
+      PlayerList list = LoadFrom(texts[t]);
+      ASSERT_EQ(list.size(), 5000u);
+      if (round == 0) first[t] = fields(list);
+      else ASSERT_EQ(fields(list), first[t]);
+      for (int i : {0, 2, 5, 37, 38, 4999}) {
+        Player& p = *list[static_cast<size_t>(i)];
+        p.m_iLevel = -1, p.Name = "a name too long to be kept in place", p.Locked = !p.Locked;
+        p.Stars = 3, p.HightScore = 77, p.Background = 9;
+      }
+      if (round == 1 && t == 0) held = list;
+    }
+  EXPECT_EQ(held[0]->HightScore, 77);  // a list still held keeps its own records
+  EXPECT_EQ(held[4999]->Name, "a name too long to be kept in place");
 }
 
 TEST_F(ProgressStore, SavingAfterAThreeStarWinOfLevelOne) {

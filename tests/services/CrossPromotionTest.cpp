@@ -10,6 +10,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <unistd.h>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "TlsTestServer.h"
@@ -21,6 +23,7 @@
 #include "platform/engine/ServiceRegistry.h"
 #include "platform/net/Http.h"
 #include "platform/render/RuntimeArt.h"
+#include "platform/res/Resources.h"
 #include "platform/services/HouseAds.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/Image.h"
@@ -336,6 +339,42 @@ TEST(CrossPromotionList, AListReadAgainIsTheSameAndStillBounded) {
     EXPECT_FALSE(reader.ReadList("{\"data\": [", kept, why));
     EXPECT_EQ(*kept, nlohmann::json::parse(b));  // a refused read leaves what was there
   }
+}
+
+// A picture address finds the picture shipped under its file's stem, or none; the same
+// whether the resources may change (the game) or are kept unchanging (the simulator), where a
+// new search path is looked at afresh.
+TEST(CrossPromotionPicture, AnAddressFindsThePictureShippedForItsStem) {
+  struct Case { const char* url; const char* shipped; };
+  const Case cases[] = {{"https://x.example/a/glimwick_icon.png", "promo_glimwick_icon"},
+                        {"gemtide_ss.png", "promo_gemtide_ss"},
+                        {"https://x.example/gemtide_ss.v2.png", "promo_gemtide_ss"},
+                        {"https://x.example/nothing_here.png", ""},
+                        {"https://x.example/..png", ""},
+                        {"https://x.example/b c.png", ""},
+                        {"https://x.example/../../etc/passwd", ""},
+                        {"", ""}};
+  const auto saved = Resources::SearchPath();
+  const std::filesystem::path extra =
+      std::filesystem::temp_directory_path() / ("lustrane-promo-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(extra / "art");
+  std::ofstream(extra / "art/promo_newpic.svg") << "<svg/>";
+  for (bool unchanging : {false, true}) {
+    SCOPED_TRACE(unchanging);
+    Resources::SetSearchPath(saved);
+    Resources::SetUnchanging(unchanging);
+    for (int round = 0; round < 2; ++round)
+      for (const Case& c : cases) EXPECT_EQ(ControllerServer::ShippedPicture(c.url), c.shipped) << c.url;
+    EXPECT_EQ(ControllerServer::ShippedPicture("https://x.example/newpic.png"), "");
+    auto more = saved;
+    more.push_back(extra);
+    Resources::SetSearchPath(more);
+    EXPECT_EQ(ControllerServer::ShippedPicture("https://x.example/newpic.png"), "promo_newpic");
+    EXPECT_EQ(ControllerServer::ShippedPicture("glimwick_icon.png"), "promo_glimwick_icon");
+  }
+  Resources::SetUnchanging(false);
+  Resources::SetSearchPath(saved);
+  std::filesystem::remove_all(extra);
 }
 
 TEST(CrossPromotionPackage, OnlyDottedIdentifiersOpenAStorePage) {
