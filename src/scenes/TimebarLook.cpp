@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "board/GameController.h"
 #include "platform/engine/Time.h"
@@ -24,8 +25,10 @@ void TimebarLook::Update() {
   const bool warn = playing && t->GameTime > 0.f && t->GameTime < kWarnSeconds && t->objTimebarWarn &&
                     t->objTimebarWarn->activeSelf();
   label->gameObject->SetActive(warn);
-  // Most frames the name is the one already there: compared, not copied again.
-  if (const char* sprite = warn ? "ui_timebar_fill_warn" : "ui_timebar_fill"; fill->sprite != sprite) fill->sprite = sprite;
+  // Most frames the name is the one already there: compared (lengths first), not copied again.
+  using namespace std::string_view_literals;
+  if (const std::string_view sprite = warn ? "ui_timebar_fill_warn"sv : "ui_timebar_fill"sv; fill->sprite != sprite)
+    fill->sprite = sprite;
   if (!warn) {
     fill->color = Color::White();
     return;

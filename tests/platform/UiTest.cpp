@@ -174,6 +174,73 @@ TEST(RectLayoutTree, MovingTheTransformIsTakenOverIntoTheAnchoredPosition) {
   EXPECT_FLOAT_EQ(box->transform.localPosition.x, 40.f);
 }
 
+// A canvas laid out after its tree changed shape places every element as its own layout
+// would: children made, destroyed, moved to other parents and reordered, rects added to plain
+// objects and taken off, moves made by hand in between; nothing left over a second time.
+TEST(RectLayoutTree, ALayoutAfterTheTreeChangesShapePlacesEveryElement) {
+  Harness h({.width = 480, .height = 800});
+  GameObject* canvasObj = MakeCanvas();
+  Canvas* canvas = canvasObj->GetComponent<Canvas>();
+  std::mt19937 g(12);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(g); };
+  std::vector<Ref<GameObject>> live{Ref<GameObject>(canvasObj)};
+  auto add = [&](GameObject* parent) {
+    GameObject* o;
+    if (g() % 5 == 0) {
+      o = GameObject::Create("plain", &parent->transform);
+    } else {
+      const float ax = uni(0, 1), ay = uni(0, 1);
+      o = MakeRect("r", parent, {ax * 0.5f, ay * 0.5f}, {ax, ay}, {uni(0, 1), uni(0, 1)}, {uni(-40, 40), uni(-40, 40)},
+                   {uni(0, 120), uni(0, 120)});
+    }
+    live.emplace_back(o);
+  };
+  for (int i = 0; i < 30; ++i) add(live[g() % live.size()].get());
+  h.Step(1);
+  int checked = 0;
+  for (int step = 0; step < 150; ++step) {
+    if (live.size() < 2) add(canvasObj);
+    GameObject* o = live[1 + g() % (live.size() - 1)].get();
+    switch (g() % 7) {
+      case 0: add(live[g() % live.size()].get()); break;
+      case 1: {  // destroyed with everything below it, at the frame's end
+        if (live.size() < 12) break;
+        Destroy(o);
+        h.Step(1);
+        std::erase_if(live, [](const Ref<GameObject>& x) { return !x; });
+        break;
+      }
+      case 2: {  // under another parent that is not below it
+        GameObject* p = live[g() % live.size()].get();
+        if (p != o && !p->transform.IsChildOf(&o->transform)) o->transform.SetParent(&p->transform, g() % 2);
+        break;
+      }
+      case 3: o->transform.SetSiblingIndex(static_cast<int>(g() % 4)); break;
+      case 4:
+        if (!o->GetComponent<RectTransform>()) o->AddComponent<RectTransform>();
+        else DestroyComponent(o->GetComponent<RectTransform>());
+        break;
+      case 5: o->transform.localPosition.x += uni(-20, 20); break;
+      default:
+        if (auto* rt = o->GetComponent<RectTransform>()) rt->sizeDelta.y = uni(0, 150);
+        break;
+    }
+    canvas->LayoutTree();
+    std::vector<Vector3> laid;
+    for (auto& x : live) laid.push_back(x->transform.localPosition);
+    // Each element's own layout (its parents laid out first, sizes asked up the tree) finds
+    // nothing to change.
+    for (auto& x : live)
+      if (auto* rt = x->GetComponent<RectTransform>(); rt && x.get() != canvasObj) rt->UpdateLayout();
+    for (size_t i = 0; i < live.size(); ++i) {
+      ASSERT_EQ(live[i]->transform.localPosition.x, laid[i].x) << "step " << step << " object " << i;
+      ASSERT_EQ(live[i]->transform.localPosition.y, laid[i].y) << "step " << step << " object " << i;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 1000);
+}
+
 TEST(RectLayoutTree, WideScreenKeepsReferenceRectCentred) {
   Harness h({.width = 1920, .height = 1080});
   GameObject* canvas = MakeCanvas();
