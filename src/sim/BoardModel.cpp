@@ -1,5 +1,8 @@
 #include "sim/BoardModel.h"
 
+#include <array>
+#include <cstdint>
+
 #include "board/CellObj.h"
 #include "board/GribManager.h"
 #include "board/JewelSpawner.h"
@@ -102,23 +105,63 @@ bool BoardModel::Accepts(const Move& m, Outcome* out) const {
   return ok;
 }
 
+namespace {
+// The board as a run scan sees it, for asking about every swap at once: per slot the type a
+// scan counts there, or none (an empty slot, an effect, off the board: two slots of margin
+// each side), so a slot test is one look.
+class RunGrid {
+ public:
+  explicit RunGrid(const BoardModel& b) : b_(b) {
+    for (auto& col : kind_) col.fill(kNone);
+    for (int x = 0; x < BoardModel::W; ++x)
+      for (int y = 0; y < BoardModel::H; ++y)
+        if (b.jewel[x][y].type != BoardModel::kEmpty && b.effect[x][y] == BoardModel::kNoEffect)
+          kind_[x + 2][y + 2] = b.jewel[x][y].type;
+  }
+  // BoardModel::Accepts(m) without an outcome, on the grid.
+  bool Accepts(const BoardModel::Move& m) const {
+    if (!b_.On(m.x1, m.y1) || !b_.On(m.x2, m.y2)) return false;
+    const int a = b_.jewel[m.x1][m.y1].type, c = b_.jewel[m.x2][m.y2].type;
+    if (a == BoardModel::kEmpty || c == BoardModel::kEmpty) return false;
+    if ((a == BoardModel::kStar && c == BoardModel::kMagic) || (a == BoardModel::kMagic && c == BoardModel::kStar)) return false;
+    return a == BoardModel::kMagic || c == BoardModel::kMagic || Run(m.x1, m.y1, m.x2, m.y2, a) || Run(m.x2, m.y2, m.x1, m.y1, c);
+  }
+
+ private:
+  // BoardModel::MakesRun for a jewel that is not empty, `at` on the board.
+  bool Run(int fx, int fy, int ax, int ay, int type) const {
+    auto rowSlot = [&](int x) { return x != fx && kind_[x + 2][ay + 2] == type; };
+    auto colSlot = [&](int y) { return y != fy && kind_[ax + 2][y + 2] == type; };
+    const bool l1 = rowSlot(ax - 1), r1 = rowSlot(ax + 1);
+    if ((l1 && (r1 || rowSlot(ax - 2))) || (r1 && rowSlot(ax + 2))) return true;
+    const bool t1 = colSlot(ay + 1), d1 = colSlot(ay - 1);
+    return (t1 && (d1 || colSlot(ay + 2))) || (d1 && colSlot(ay - 2));
+  }
+  static constexpr int16_t kNone = -1000;  // no jewel type is this
+  const BoardModel& b_;
+  std::array<std::array<int16_t, BoardModel::H + 4>, BoardModel::W + 4> kind_;
+};
+}  // namespace
+
 std::vector<BoardModel::Move> BoardModel::AcceptedMoves() const {
   std::vector<Move> out;
+  const RunGrid grid(*this);
   for (int x = 0; x < W; ++x)
     for (int y = 0; y < H; ++y) {
       if (jewel[x][y].type == kEmpty) continue;
       const Move right{x, y, x + 1, y}, up{x, y, x, y + 1};
-      if (Accepts(right)) out.push_back(right);
-      if (Accepts(up)) out.push_back(up);
+      if (grid.Accepts(right)) out.push_back(right);
+      if (grid.Accepts(up)) out.push_back(up);
     }
   return out;
 }
 
 bool BoardModel::HasAcceptedMove() const {
+  const RunGrid grid(*this);
   for (int x = 0; x < W; ++x)
     for (int y = 0; y < H; ++y) {
       if (jewel[x][y].type == kEmpty) continue;
-      if (Accepts({x, y, x + 1, y}) || Accepts({x, y, x, y + 1})) return true;
+      if (grid.Accepts({x, y, x + 1, y}) || grid.Accepts({x, y, x, y + 1})) return true;
     }
   return false;
 }

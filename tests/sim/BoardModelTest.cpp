@@ -184,10 +184,12 @@ TEST(BoardModel, AnyAcceptedSwapIsTheListNotBeingEmpty) {
 
 // The quick run test agrees with the counted run for every jewel, every neighbour it could
 // move to and every type (the moving jewel's own slot and effects end the scans), also from
-// off the board; and a swap asked about without its outcome is judged as with it.
+// off the board; and a swap asked about without its outcome, alone or in the list of all of
+// them, is judged as with it.
 TEST(BoardModel, QuickRunTestIsTheCountedRunReachingThree) {
   std::mt19937 g(21);
   int runs = 0, accepted = 0;
+  std::vector<BoardModel::Move> listed;
   for (int i = 0; i < 300; ++i) {
     BoardModel b = SparseBoard(g, i);
     if (i % 4 == 0) b.effect[g() % kGribColumns][g() % kGribRows] = 5;  // ice
@@ -206,9 +208,13 @@ TEST(BoardModel, QuickRunTestIsTheCountedRunReachingThree) {
           BoardModel::Outcome o;
           const bool full = b.Accepts(m, &o);
           ASSERT_EQ(b.Accepts(m), full) << "board " << i << " swap " << x << "," << y << "-" << m.x2 << "," << m.y2;
+          if (full && b.jewel[x][y].type != BoardModel::kEmpty) listed.push_back(m);
           accepted += full;
         }
       }
+    // The list of swaps is every swap judged accepted with its outcome, in scan order.
+    ASSERT_EQ(b.AcceptedMoves(), listed) << "board " << i;
+    listed.clear();
   }
   EXPECT_GT(runs, 1000);
   EXPECT_GT(accepted, 1000);
