@@ -1,6 +1,8 @@
 // Clips, players, state animators and tweens, stepped through the headless frame loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,7 +220,7 @@ TEST_F(AnimationTest, AQuietDecorClipKeepsTimeAndEndsAsWhenSeen) {
       AnimationClip::SetDecorUnseen(unseen);
       GameObject* gem = MakeGem();
       auto* anim = gem->AddComponent<Animation>();
-      anim->speed = c.speed;
+      anim->SetSpeed(c.speed);
       anim->AddClip(AnimationClip("bounce").Scale("glow", {{0.f, 1.f}, {c.length, 2.f}}).Decor());
       ASSERT_TRUE(anim->Play("bounce"));
       for (int f = 0; f < 200 && anim->isPlaying(); ++f) {
@@ -235,6 +237,95 @@ TEST_F(AnimationTest, AQuietDecorClipKeepsTimeAndEndsAsWhenSeen) {
     EXPECT_EQ(times[0], times[1]);  // bit for bit
   }
   AnimationClip::SetDecorUnseen(false);
+}
+
+// Notes a player's time (-1 once it stopped) on some frames, and may change it on one.
+struct ClipWatch : Component {
+  Animation* anim = nullptr;
+  int every = 1;
+  int frame = 0;
+  int changeAt = -1;
+  std::function<void(Animation&)> change;
+  std::vector<float> seen;
+  void Update() override {
+    ++frame;
+    if (frame == changeAt) change(*anim);
+    if (frame % every == 0) seen.push_back(anim->isPlaying() ? anim->time() : -1.f);
+  }
+};
+
+// Unseen, a quiet clip's player leaves the tick pass; whoever asks it anything, from before or
+// after its place in the pass or between frames, gets what it would have had it ticked, and a
+// change made to it takes effect from the same frame.
+TEST_F(AnimationTest, AQuietClipAsleepAnswersAsIfItTicked) {
+  struct Case {
+    const char* what;
+    bool loop;
+    int at;
+    std::function<void(Animation&)> change;
+  };
+  auto setActive = [](Animation& a, bool on) { a.gameObject->SetActive(on); };
+  const Case cases[] = {
+      {"left alone", false, -1, {}},
+      {"looping, left alone", true, -1, {}},
+      {"clock changing every frame", true, 1, [](Animation&) { Time::timeScale = 0.5f; }},
+      {"hidden", false, 40, [&](Animation& a) { setActive(a, false); }},
+      {"looping, hidden", true, 40, [&](Animation& a) { setActive(a, false); }},
+      {"switched off", false, 40, [](Animation& a) { a.SetEnabled(false); }},
+      {"faster", false, 30, [](Animation& a) { a.SetSpeed(2.5f); }},
+      {"played again", false, 50, [](Animation& a) { a.Play("glint"); }},
+      {"stopped", true, 50, [](Animation& a) { a.Stop(); }},
+      {"seen again", true, 45, [](Animation&) { AnimationClip::SetDecorUnseen(false); }},
+      {"hidden after its end", false, 200, [&](Animation& a) { setActive(a, false); }},
+  };
+  for (const Case& c : cases) {
+    for (bool early : {true, false}) {
+      std::vector<std::vector<float>> watched[2];
+      for (bool unseen : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.what << (early ? ", early" : ", late") << (unseen ? ", unseen" : ", seen"));
+        AnimationClip::SetDecorUnseen(unseen);
+        // The tick pass goes in creation order: first, the player, last.
+        GameObject* before = GameObject::Create("before");
+        auto* first = before->AddComponent<ClipWatch>();
+        GameObject* gem = MakeGem();
+        auto* anim = gem->AddComponent<Animation>();
+        GameObject* after = GameObject::Create("after");
+        auto* last = after->AddComponent<ClipWatch>();
+        AnimationClip clip("glint");
+        clip.Scale("glow", {{0.f, 1.f}, {c.loop ? 0.4f : 3.f, 2.f}}).Looping(c.loop).Decor();
+        anim->AddClip(std::move(clip));
+        first->anim = last->anim = anim;
+        first->every = 7;
+        last->every = 11;
+        ClipWatch* changer = early ? first : last;
+        changer->changeAt = c.at;
+        changer->change = c.change;
+        ASSERT_TRUE(anim->Play("glint"));
+        std::vector<float> between;
+        bool leftThePass = false;
+        for (int f = 1; f <= 600; ++f) {
+          if (c.at == 1) Time::timeScale = f % 2 ? 1.f : 0.5f;
+          h.Step(1);
+          if (f == c.at + 15 && !gem->activeSelf()) gem->SetActive(true);
+          if (f == c.at + 7 && !anim->enabled()) anim->SetEnabled(true);
+          if (f % 13 == 0) between.push_back(anim->isPlaying() ? anim->time() : -1.f);
+          if (f == 20) {
+            const auto& slots = World::updates.slots;
+            leftThePass = std::find(slots.begin(), slots.end(), anim) == slots.end();
+          }
+        }
+        Time::timeScale = 1.f;
+        EXPECT_EQ(leftThePass, unseen);
+        watched[unseen] = {first->seen, last->seen, between};
+        Destroy(before);
+        Destroy(gem);
+        Destroy(after);
+        h.Step(1);
+        AnimationClip::SetDecorUnseen(false);
+      }
+      EXPECT_EQ(watched[0], watched[1]) << c.what << (early ? ", early" : ", late");  // bit for bit
+    }
+  }
 }
 
 TEST_F(AnimationTest, EventsFireOnceInTheFrameTheirTimeIsPassed) {

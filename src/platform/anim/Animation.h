@@ -14,7 +14,10 @@ class Animation final : public Component {
   /// Plays the default clip each time the player becomes enabled. Default on.
   bool playAutomatically = true;
   /// Multiplies the game delta. Default 1.
-  float speed = 1.f;
+  float speed() const { return speed_; }
+  void SetSpeed(float s);
+
+  ~Animation() override;
 
   /// Adds a clip; one of the same name is replaced (a clip built at run time again).
   void AddClip(AnimationClip clip);
@@ -32,14 +35,18 @@ class Animation final : public Component {
   bool isPlaying() const;
   const AnimationClip* GetClip(const std::string& name) const;
   /// Name of the clip playing, "" when stopped.
-  const std::string& currentClip() const { return current_; }
+  const std::string& currentClip() const;
   /// Seconds into the clip playing.
-  float time() const { return head_.time(); }
+  float time() const;
   /// Applies a clip at a time without playing it (editor-style preview, tests).
   void Sample(const std::string& name, float t);
 
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
+
+  /// Brings every player asleep on a quiet clip up to date and back into the tick pass.
+  static void WakeSleepers();
 
  private:
   std::vector<std::shared_ptr<const AnimationClip>> clips_;
@@ -49,7 +56,25 @@ class Animation final : public Component {
   std::vector<std::shared_ptr<const AnimationClip>> retired_;
   ClipPlayhead head_;
   int playFrame_ = -1;
-  // The playing clip's length when it is quiet while unseen (clips are never changed once
-  // held), else -1.
-  float quietLength_ = -1.f;
+  float speed_ = 1.f;
+  // The playing clip's length and wrap, and whether it is quiet while unseen (clips are never
+  // changed once held).
+  float length_ = 0.f;
+  bool loops_ = false;
+  bool quiet_ = false;
+  // Unseen, a quiet clip only counts time, so its player leaves the tick pass: asleep, it
+  // plays the frames it slept through when anything asks or changes it, as they would have
+  // gone. While asleep it is enabled on an active object (leaving either wakes it).
+  bool asleep_ = false;
+  int sleptTo_ = 0;     // the last frame counted
+  size_t sleeper_ = 0;  // its place among the sleepers
+  void Sleep();
+  // Plays the frames owed; false when the clip ended in one of them.
+  bool CatchUp();
+  void Settle() const {
+    if (asleep_) const_cast<Animation*>(this)->CatchUp();
+  }
+  // Up to date and back in the tick pass; false when the clip ended meanwhile.
+  bool WakeUp();
+  void Unregister();
 };

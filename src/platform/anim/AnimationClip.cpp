@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "platform/anim/AnimTarget.h"
+#include "platform/anim/Animation.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 
@@ -35,6 +36,12 @@ const AnimationClip::Length& AnimationClip::Reshape() const {
 }
 
 float AnimationClip::length() const { return Shape().value; }
+
+void AnimationClip::SetDecorUnseen(bool unseen) {
+  // Players asleep on a quiet clip owe the frames they slept through as unseen ones.
+  if (unseen != decorUnseen_) Animation::WakeSleepers();
+  decorUnseen_ = unseen;
+}
 
 AnimationClip& AnimationClip::Curve(std::string childPath, AnimProperty prop, std::vector<Keyframe> keys) {
   std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });

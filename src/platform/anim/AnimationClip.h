@@ -74,9 +74,9 @@ class AnimationClip {
 
   /// Time of the last key or event; 0 for an empty clip.
   float length() const;
-  /// While decor poses go unseen, playing it only counts time: decor, not looping, without
-  /// events or enabled switches.
-  bool QuietWhenUnseen() const { return decor && !loop && events.empty() && !Shape().anySwitch; }
+  /// While decor poses go unseen, playing it only counts time: decor, without events or
+  /// enabled switches.
+  bool QuietWhenUnseen() const { return decor && events.empty() && !Shape().anySwitch; }
 
   /// Adds a curve; keys are sorted by time.
   AnimationClip& Curve(std::string childPath, AnimProperty prop, std::vector<Keyframe> keys);
@@ -105,7 +105,7 @@ class AnimationClip {
   AnimationClip& Decor(bool on = true);
 
   /// Whether decor poses go unseen: set by runs that draw nothing. Default off.
-  static void SetDecorUnseen(bool unseen) { decorUnseen_ = unseen; }
+  static void SetDecorUnseen(bool unseen);
   static bool decorUnseen() { return decorUnseen_; }
 
   /// A clip that moves the object in a straight line from `from` to `to` (local positions)
@@ -164,9 +164,16 @@ class ClipPlayhead {
   /// every event fired). Interrupted: an event restarted the playhead (another Play).
   Step Advance(const AnimationClip& clip, float dt, GameObject& root, Component* player);
   /// Advance of a clip of length `len` with nothing to apply or fire (a quiet clip unseen):
-  /// the same time steps and end.
-  Step AdvanceQuiet(float len, float dt) {
+  /// the same time steps, wraps and end.
+  Step AdvanceQuiet(float len, bool loop, float dt) {
     time_ += std::max(0.f, dt);
+    if (loop && len > 0.f) {
+      while (time_ + kReach >= len) {
+        time_ = std::max(0.f, time_ - len);
+        nextEvent_ = 0;
+      }
+      return Step::Running;
+    }
     const bool ended = time_ + kReach >= len;
     if (!ended) return Step::Running;
     time_ = len;

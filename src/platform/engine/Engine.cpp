@@ -23,6 +23,7 @@ void ForEachLive(World::TickList& list, F&& f) {
   // Components added during the step join the next frame.
   list.walking = true;
   list.walkSerial = World::nextSerial;
+  list.frame = Time::frameCount;
   list.end = list.slots.size();
   for (list.cursor = 0; list.cursor < list.end; ++list.cursor) {
     Component* c = list.slots[list.cursor];

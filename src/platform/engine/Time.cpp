@@ -12,9 +12,32 @@ void Time::Advance(double rawSeconds) {
   time += deltaTime;
   // Exponential smoothing, seeded by the first frame so it does not ramp up from zero.
   smoothDeltaTime = frameCount == 1 ? deltaTime : smoothDeltaTime + (deltaTime - smoothDeltaTime) * 0.2f;
+  if (deltasFull_ && deltaRuns[deltaRunCount - 1].delta != deltaTime) {
+    if (deltaRunCount == kDeltaRuns) {
+      deltasFull_();
+      StopKeepingDeltas();
+    }
+    if (deltasFull_) deltaRuns[deltaRunCount++] = {frameCount, deltaTime};
+  }
+}
+
+void Time::KeepDeltas(void (*full)()) {
+  deltasFull_ = full;
+  deltaRuns[0] = {frameCount, deltaTime};
+  deltaRunCount = 1;
+}
+
+void Time::StopKeepingDeltas() {
+  deltasFull_ = nullptr;
+  deltaRunCount = 0;
 }
 
 void Time::Reset() {
+  // Whoever keeps deltas settles with the clock it has known.
+  if (deltasFull_) {
+    deltasFull_();
+    StopKeepingDeltas();
+  }
   deltaTime = unscaledDeltaTime = smoothDeltaTime = 0.f;
   timeScale = 1.f;
   maximumDeltaTime = 1.f / 3.f;

@@ -24,4 +24,21 @@ class Time {
   static void Advance(double rawSeconds);
   /// Back to the start state (tests, engine restart).
   static void Reset();
+
+  // The deltaTime of past frames, kept on request for what counts time without ticking
+  // (a clip asleep plays its frames later): one entry per run of equal deltas.
+  struct DeltaRun {
+    int from;  // first frame of the run
+    float delta;
+  };
+  static constexpr int kDeltaRuns = 256;
+  inline static DeltaRun deltaRuns[kDeltaRuns] = {};
+  inline static int deltaRunCount = 0;
+  /// Keeps the deltas from this frame on. When the runs are full, Advance calls `full` before
+  /// it keeps the next one; that must settle what it owes and stop the keeping.
+  static void KeepDeltas(void (*full)());
+  static void StopKeepingDeltas();
+
+ private:
+  inline static void (*deltasFull_)() = nullptr;
 };

@@ -20,6 +20,7 @@ struct WorldTickList {
   size_t cursor = 0;
   size_t end = 0;
   uint64_t walkSerial = 0;
+  int frame = 0;  // the frame of the last walk
 };
 
 struct World {
@@ -55,6 +56,12 @@ struct World {
   // Declared last so it is destroyed first at exit, while the lists its objects touch remain.
   inline static std::vector<std::unique_ptr<GameObject>> roots;
 
+  /// Whether frame `frame`'s update pass has reached `c`'s place: it ticked then, or would have
+  /// had it been listed.
+  static bool UpdatePassed(const Component* c, int frame) {
+    if (updates.frame != frame) return false;
+    return !updates.walking || c->serial_ < updates.serials[updates.cursor];
+  }
   /// Puts a new component at the end of the passes its type takes part in.
   static void List(Component* c) {
     c->updateIndex_ = c->lateIndex_ = SIZE_MAX;
