@@ -12,10 +12,16 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/ObjectName.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 
 class GameObject;
+
+/// An object's children or the scene's roots, in order; the list owns them.
+using ObjectList = std::vector<std::unique_ptr<GameObject>, ObjectPool::Allocator<std::unique_ptr<GameObject>>>;
+/// An object's components in the order added.
+using ComponentList = std::vector<std::unique_ptr<Component>, ObjectPool::Allocator<std::unique_ptr<Component>>>;
 
 /// An object template: a name and a function that fills a fresh object (what a prefab is in
 /// a visual editor). Instantiate names the object after it with "(Clone)" appended.
@@ -97,7 +103,7 @@ class GameObject : public Object {
     return out;
   }
   /// Every component, in the order added.
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   /// First active object of the scene with this name (or path "a/b"), or nullptr.
   static GameObject* Find(std::string_view name);
@@ -117,7 +123,7 @@ class GameObject : public Object {
 
   // Hierarchy internals used by Transform and the engine.
   GameObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> children_;
+  ObjectList children_;
   /// Changes whenever a child is added, removed or reordered anywhere below this object (and
   /// when the object is new): what a look-up by child path found still holds while it is equal.
   uint64_t subtreeStamp_ = 0;
@@ -140,7 +146,7 @@ class GameObject : public Object {
   friend class Transform;
   friend struct World;
 
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool survivesLoad_ = false;

@@ -28,7 +28,7 @@ void World::FlushAwake() {
   pendingAwake.clear();
 }
 
-std::vector<std::unique_ptr<GameObject>>& World::OwnerList(GameObject* obj) {
+ObjectList& World::OwnerList(GameObject* obj) {
   return obj->parent_ ? obj->parent_->children_ : roots;
 }
 

@@ -54,7 +54,7 @@ struct World {
   // Source of GameObject::subtreeStamp_ values: every hierarchy change takes a fresh one.
   inline static uint64_t hierarchyStamp = 0;
   // Declared last so it is destroyed first at exit, while the lists its objects touch remain.
-  inline static std::vector<std::unique_ptr<GameObject>> roots;
+  inline static ObjectList roots;
 
   /// Whether frame `frame`'s update pass has reached `c`'s place: it ticked then, or would have
   /// had it been listed.
@@ -127,7 +127,7 @@ struct World {
   /// Removes every root object, survivors too (engine shutdown).
   static void Clear();
   /// The container that owns `obj` (its parent's children or the roots).
-  static std::vector<std::unique_ptr<GameObject>>& OwnerList(GameObject* obj);
+  static ObjectList& OwnerList(GameObject* obj);
 
  private:
   static void Append(TickList& l, size_t Component::*index, Component* c) {
