@@ -1,5 +1,7 @@
 #include "scenes/BoardTemplates.h"
 
+#include <memory>
+
 #include "board/CellObj.h"
 #include "board/JewelObj.h"
 #include "platform/anim/Animation.h"
@@ -132,7 +134,9 @@ Template Cell() {
                     AddSprite(o, "", "Board", 0);
                     auto* anim = o.AddComponent<Animation>();
                     anim->playAutomatically = false;
-                    anim->AddClip(CellChangeClip());
+                    // Every cell holds the same clip: built once, not per cell.
+                    static const auto clip = std::make_shared<const AnimationClip>(CellChangeClip());
+                    anim->AddSharedClip(clip);
                     o.AddComponent<CellObj>();
                     // Lock and ice are drawn in front of the jewel on the cell.
                     GameObject* effect = GameObject::Create("Effect", &o.transform);

@@ -100,6 +100,26 @@ TEST_F(GribTest, LayeredCellsCountDownToTheStarWhichIsRaisedOnce) {
   EXPECT_EQ(two->cell.CellType, 1);
 }
 
+TEST_F(GribTest, CellsHoldingTheSameClipChangeEachAtItsOwnDip) {
+  // Three one-layer cells; two lose their layer a few frames apart, one keeps it.
+  Open(With(With(With(FullMap(), 1, 1, 2), 5, 5, 2), 3, 3, 2));
+  auto sprite = [](int x, int y) {
+    return GribManager::cell->GribCellObj[x][y]->GetComponent<SpriteRenderer>()->sprite;
+  };
+  ASSERT_EQ(sprite(1, 1), "cell_1");
+  ASSERT_EQ(sprite(5, 5), "cell_1");
+  At(1, 1)->Destroy();
+  Step(4);
+  At(5, 5)->Destroy();
+  Step(4);
+  // The clip's dip is at 0.12 s: past it for the first cell only.
+  EXPECT_EQ(sprite(1, 1), "cell_0");
+  EXPECT_EQ(sprite(5, 5), "cell_1");
+  Step(4);
+  EXPECT_EQ(sprite(5, 5), "cell_0");
+  EXPECT_EQ(sprite(3, 3), "cell_1") << "a cell whose layer stays keeps its sprite";
+}
+
 TEST_F(GribTest, TheLevelStartEventIsLoggedUpTo99AndEveryHundredthLevel) {
   Open(FullMap(), 2);
   const auto& events = Analytics::Recorded();
