@@ -295,7 +295,8 @@ void SimSession::Apply(const SimInput& e) {
 
 bool SimSession::InPlay() {
   GameController* gc = GameController::action;
-  if (!gc || SceneManager::GetActiveSceneName() != "PlayScene") return false;
+  // Asked before every frame: lengths first, then a compare of known length.
+  if (!gc || SceneManager::GetActiveSceneName() != std::string_view("PlayScene")) return false;
   return gc->GameState == Timer::PLAYING && gc->isAllowMoveJewel && !Active(gc->NoSelect) && Time::timeScale > 0.f &&
          Timer::timer && !Active(Timer::timer->objMenuHelp);
 }
