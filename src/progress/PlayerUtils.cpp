@@ -94,55 +94,57 @@ void KeepUnread(const std::string& whole) {
 namespace {
 
 // The last list written, field by field, with its text: a win changes two records of five
-// thousand, so a save writes only the records that changed and copies the rest. Main thread
-// only, like the settings.
+// thousand, so a save compares each record with what was written, writes only the changed
+// ones and copies the rest. The fields are kept in place and only changed ones are stored
+// again: the records and this list are cold by the time of a save, and stores to cold memory
+// were most of a save's time. Main thread only, like the settings.
 struct LastSaved {
   struct Fields {
-    int flags = 0;  // 1: present (a missing entry writes nothing), 2: locked
+    int flags = 0;  // 1: present (a missing entry writes nothing), 2: locked; above: text length
     int stars = 0, best = 0, background = 0;
-    // Four ints, no padding: compared as two words.
-    bool operator==(const Fields& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+    bool Same(int f, int s, int b, int g) const { return (flags & 0xff) == f && stars == s && best == b && background == g; }
+    size_t Length() const { return static_cast<size_t>(flags) >> 8; }
   };
   std::vector<Fields> fields;
-  std::vector<size_t> start;  // record i's text is [start[i], start[i + 1])
   std::string text;
 };
-LastSaved g_lastSaved, g_spareSaved;
+LastSaved g_lastSaved;
+std::string g_spareText;  // the text before the last, whose buffer the next save writes into
 
 }  // namespace
 
 void PlayerUtils::Save(const PlayerList& Maps) {
   const size_t n = Maps.size();
-  const LastSaved* last = g_lastSaved.fields.size() == n && n > 0 ? &g_lastSaved : nullptr;
-  LastSaved& next = g_spareSaved;
-  next.fields.resize(n);
-  next.start.resize(n + 1);
-  std::string& out = next.text;
+  std::vector<LastSaved::Fields>& fields = g_lastSaved.fields;
+  const bool known = fields.size() == n && n > 0;  // the last save wrote a list this long
+  if (!known) fields.assign(n, {});
+  const std::string& old = g_lastSaved.text;
+  std::string& out = g_spareText;
   out.clear();
-  out.reserve(last ? last->text.size() + 64 : n * 16);
-  size_t run = 0;  // the first unchanged record not copied yet
-  auto copyRun = [&](size_t end) {
-    if (!last || run == end) return;
-    const size_t from = last->start[run];
-    const size_t at = out.size();
-    out.append(last->text, from, last->start[end] - from);
-    for (size_t j = run; j < end; ++j) next.start[j] = last->start[j] - from + at;
-  };
+  out.reserve(known ? old.size() + 64 : n * 16);
+  size_t copied = 0;   // the old text before this is copied or replaced
+  size_t oldAt = 0;    // where the old text of record `next` starts
+  size_t next = 0;
   for (size_t i = 0; i < n; ++i) {
     const Player* r = Maps[i].get();
-    const LastSaved::Fields f =
-        r ? LastSaved::Fields{r->Locked ? 3 : 1, r->Stars, r->HightScore, r->Background} : LastSaved::Fields{};
-    next.fields[i] = f;
-    if (last && last->fields[i] == f) continue;
-    copyRun(i);
-    run = i + 1;
-    next.start[i] = out.size();
+    const int f = r ? (r->Locked ? 3 : 1) : 0;
+    const int stars = r ? r->Stars : 0, best = r ? r->HightScore : 0, background = r ? r->Background : 0;
+    LastSaved::Fields& kept = fields[i];
+    if (known && kept.Same(f, stars, best, background)) continue;
+    if (known) {
+      for (; next < i; ++next) oldAt += fields[next].Length();
+      out.append(old, copied, oldAt - copied);
+      oldAt += kept.Length();
+      copied = oldAt;
+      next = i + 1;
+    }
+    const size_t at = out.size();
     if (r) r->AppendSaveString(out);
+    kept = {f | static_cast<int>((out.size() - at) << 8), stars, best, background};
   }
-  copyRun(n);
-  next.start[n] = out.size();
-  data += out;
-  std::swap(g_lastSaved, g_spareSaved);
+  if (known) out.append(old, copied, std::string::npos);
+  g_lastSaved.text.swap(out);
+  data += g_lastSaved.text;
   Settings::SetString(KEY_DATA, data);
 }
 
@@ -207,6 +209,19 @@ struct LastRead {
 };
 std::optional<LastRead> g_lastRead;
 
+// A list handed back when done with (GiveBack), for the next load to rewrite in place.
+PlayerList g_givenBack;
+
+// Whether `list` is one load's list that nothing else holds: one entry per record of a
+// single block, in order, and no other owner of that block (no record held anywhere else).
+bool OnlyOwner(const PlayerList& list, size_t records) {
+  if (list.size() != records || !list[0] || list[0].use_count() != static_cast<long>(records)) return false;
+  const Player* first = list[0].get();
+  for (size_t i = 1; i < records; ++i)
+    if (list[i].get() != first + i || list[i].owner_before(list[0]) || list[0].owner_before(list[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 PlayerList PlayerUtils::Load() {
@@ -217,7 +232,15 @@ PlayerList PlayerUtils::Load() {
   // All the records in one block; each list entry shares it and points at its own record.
   std::shared_ptr<std::vector<Player>> block;
   int current = 0;
-  if (g_lastRead && g_lastRead->text == read_) {
+  PlayerList list;
+  if (g_lastRead && g_lastRead->text == read_ && OnlyOwner(g_givenBack, g_lastRead->records.size())) {
+    // The last run's list, which nothing holds any more: its records are rewritten in place
+    // (no new block, no five thousand new shares and releases).
+    list = std::move(g_givenBack);
+    g_givenBack.clear();
+    for (size_t i = 0; i < list.size(); ++i) *list[i] = g_lastRead->records[i];
+    current = g_lastRead->current;
+  } else if (g_lastRead && g_lastRead->text == read_) {
     block = std::make_shared<std::vector<Player>>(g_lastRead->records);
     current = g_lastRead->current;
   } else {
@@ -234,9 +257,10 @@ PlayerList PlayerUtils::Load() {
       KeepUnread(read_);
     }
   }
-  PlayerList list;
-  list.reserve(kLevels);
-  for (Player& r : *block) list.emplace_back(block, &r);
+  if (block) {
+    list.reserve(kLevels);
+    for (Player& r : *block) list.emplace_back(block, &r);
+  }
   p = list.back();
   if (current != 0) {
     DataLoader::m_iLastLevelOffline = current;
@@ -245,6 +269,12 @@ PlayerList PlayerUtils::Load() {
   if (DataLoader::m_iLastLevelOffline == 0) DataLoader::m_iLastLevelOffline = kLevels;
   if (DataLoader::m_iCurrentLevel == 0) DataLoader::m_iCurrentLevel = kLevels;
   return list;
+}
+
+void PlayerUtils::GiveBack(PlayerList&& list) {
+  if (list.empty()) return;  // nothing to keep: a list handed back before stays
+  g_givenBack = std::move(list);
+  list.clear();
 }
 
 bool PlayerUtils::ReadsWhole(const std::string& text) {

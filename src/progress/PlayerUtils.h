@@ -31,6 +31,12 @@ class PlayerUtils {
   /// the stored text is first kept under a KEY_UNREAD key so a later save cannot lose it.
   PlayerList Load();
 
+  /// Hands back a list that is done with (a simulated run's, at its end). When nothing else
+  /// holds any of its records, the next load of the text last read whole rewrites them in
+  /// place and returns that list instead of making a new one; otherwise it is just released.
+  /// An empty list changes nothing.
+  static void GiveBack(PlayerList&& list);
+
   /// True when text is one whole, well-formed progress list (1 … 5000 records, every field
   /// reads and is in range): the check before an outside copy may replace "DATA".
   static bool ReadsWhole(const std::string& text);

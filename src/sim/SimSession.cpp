@@ -31,6 +31,7 @@
 #include "progress/DataLoader.h"
 #include "progress/SwitchWorldManager.h"
 #include "progress/PLayerInfo.h"
+#include "progress/PlayerUtils.h"
 #include "scenes/GameScenes.h"
 #include "services/Analytics.h"
 #include "services/GameConfigAds.h"
@@ -95,6 +96,8 @@ SimSession::SimSession(const SimSetup& setup) : setup_(setup) {
   options.seed = setup.seed;
   // The run's folder goes with it and nothing reads the settings file back.
   options.settingsOnDisk = false;
+  // Nothing else of a run asks for its data folder, so it is not made unless something does.
+  options.makeDataDir = false;
   h_ = std::make_unique<Harness>(options);
   if (!setup.draw) Engine::GetHooks().draw = nullptr;
   // Nothing is drawn: effects' looks need not be posed.
@@ -119,8 +122,10 @@ SimSession::SimSession(const SimSetup& setup) : setup_(setup) {
   GameConfigAds::ClearRecorded();
   AudioDevice::ClearRecordedCalls();
   RegisterGameScenes();
-  DataLoader::MyData.clear();
+  PlayerUtils::GiveBack(std::move(DataLoader::MyData));
   if (setup.scene == "PlayScene") {
+    // Set again by PreparePlay; let go first, so the last run's list is free to be reused.
+    PLayerInfo::MapPlayer.reset();
     PreparePlay(setup.level, setup.classic);
   } else {
     const std::string& e = setup.entry;
@@ -136,7 +141,8 @@ SimSession::SimSession(const SimSetup& setup) : setup_(setup) {
 SimSession::~SimSession() {
   h_.reset();
   AnimationClip::SetDecorUnseen(false);
-  DataLoader::MyData.clear();
+  // The next run's load may rewrite this list in place.
+  PlayerUtils::GiveBack(std::move(DataLoader::MyData));
 }
 
 void SimSession::Step(int frames) {

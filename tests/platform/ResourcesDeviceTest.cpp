@@ -94,6 +94,28 @@ TEST_F(ResourcesTest, UnchangingResourcesAreLookedUpOnceAndForgottenWithTheSearc
   Resources::SetUnchanging(false);
 }
 
+// A harness makes its data folder at once, or (a simulated run) only when something asks
+// for it; the folder is private and goes with the harness either way.
+TEST(HarnessDataFolder, MadeAtOnceOrWhenFirstAskedAndRemovedAtTheEnd) {
+  for (bool eager : {true, false}) {
+    SCOPED_TRACE(eager);
+    fs::path dir;
+    {
+      Harness::Options o;
+      o.settingsOnDisk = false;
+      o.makeDataDir = eager;
+      Harness h(o);
+      dir = h.dataDir();
+      EXPECT_EQ(fs::is_directory(dir), eager);
+      EXPECT_EQ(Paths::DataDir(), dir);
+      ASSERT_TRUE(fs::is_directory(dir));
+      EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
+      std::ofstream(dir / "kept.txt") << "x";
+    }
+    EXPECT_FALSE(fs::exists(dir));
+  }
+}
+
 TEST(DeviceTest, LanguageFromLocale) {
   struct Case { const char* locale; const char* language; };
   const Case cases[] = {

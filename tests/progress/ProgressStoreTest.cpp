@@ -169,6 +169,58 @@ TEST_F(ProgressStore, ALoadAfterChangedListsGiveTheTextsRecordsInEveryField) {
   EXPECT_EQ(held[4999]->Name, "a name too long to be kept in place");
 }
 
+// A list handed back is rewritten in place by the next load of the same text only when nothing
+// else holds a record of it; a record still held anywhere keeps its values, and a list that is
+// not one load's own (an entry replaced, another size) is never taken.
+TEST_F(ProgressStore, AListHandedBackIsReusedOnlyWhenNothingElseHoldsItsRecords) {
+  const std::string text = WonProgress();
+  auto changeAll = [](PlayerList& l) {
+    for (auto& p : l) p->Stars = 3, p->HightScore = 5, p->Locked = false, p->Name = "changed";
+  };
+  auto readsAsText = [](const PlayerList& l) {
+    return l.size() == 5000u && l[0]->Stars == 2 && l[0]->HightScore == 1000 && l[0]->Name == "1" &&
+           l[38]->Locked && l[38]->Stars == 0 && l[4999]->Name == "5000" && l[4999]->Stars == 0;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(PlayerList&, std::shared_ptr<Player>&)> before;  // what happens to the list
+    bool reused;
+  };
+  const Case cases[] = {
+      {"held by nothing", [](PlayerList&, std::shared_ptr<Player>&) {}, true},
+      {"a record held", [](PlayerList& l, std::shared_ptr<Player>& held) { held = l[37]; }, false},
+      {"an entry replaced", [](PlayerList& l, std::shared_ptr<Player>&) { l[5] = std::make_shared<Player>(*l[5]); }, false},
+      {"two entries swapped", [](PlayerList& l, std::shared_ptr<Player>&) { std::swap(l[1], l[2]); }, false},
+      {"an entry dropped", [](PlayerList& l, std::shared_ptr<Player>&) { l.pop_back(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadFrom(text);  // the text is the last read whole
+    PlayerList list = LoadFrom(text);
+    changeAll(list);
+    std::shared_ptr<Player> held;
+    c.before(list, held);
+    const Player* was = list[0].get();
+    PlayerUtils::GiveBack(std::move(list));
+    EXPECT_TRUE(list.empty());
+    PlayerUtils::GiveBack(PlayerList{});  // an empty one changes nothing
+    PlayerList next = LoadFrom(text);
+    EXPECT_EQ(next[0].get() == was, c.reused);
+    EXPECT_TRUE(readsAsText(next));
+    if (held) {
+      EXPECT_EQ(held->Stars, 3);
+      EXPECT_EQ(held->Name, "changed");
+    }
+    // Another text never takes a list handed back.
+    const Player* given = next[0].get();
+    PlayerUtils::GiveBack(std::move(next));
+    PlayerList other = LoadFrom(DataLoader::datadefaut);
+    EXPECT_NE(other[0].get(), given);
+    EXPECT_EQ(other[0]->Stars, 0);
+    EXPECT_EQ(other[0]->Name, "1");
+  }
+}
+
 TEST_F(ProgressStore, SavingAfterAThreeStarWinOfLevelOne) {
   PlayerList list = LoadFrom(DataLoader::datadefaut);
   list[0]->Stars = 3;

@@ -43,7 +43,7 @@ Harness::Harness(Options options) {
   dataDir_ = (g_dataRoot.empty() ? fs::temp_directory_path() : g_dataRoot) /
              ("lustrane-test-" + std::to_string(getpid()) + "-" + std::to_string(g_harnessCount++));
   fs::remove_all(dataDir_);
-  fs::create_directories(dataDir_);
+  if (options.makeDataDir) fs::create_directories(dataDir_);
   Paths::SetDataDir(dataDir_);
   Device::SetUrlOpener([](const std::string&) { return true; });  // never launch a browser from tests
   auto& hooks = Engine::GetHooks();

@@ -17,6 +17,9 @@ class Harness {
     /// false: that store keeps its values in memory and never writes them (a run that
     /// throws its folder away and never reads the file back)
     bool settingsOnDisk = true;
+    /// false: the data folder is made only when something asks Paths::DataDir() for it (a
+    /// simulated run, whose settings stay in memory, never does); removed at the end either way
+    bool makeDataDir = true;
   };
   static constexpr double kFrameSeconds = 1.0 / 60.0;
 
