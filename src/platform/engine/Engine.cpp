@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include <cassert>
+
 #include "platform/engine/MainQueue.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
@@ -26,8 +28,12 @@ void ForEachLive(World::TickList& list, F&& f) {
   list.frame = Time::frameCount;
   list.end = list.slots.size();
   for (list.cursor = 0; list.cursor < list.end; ++list.cursor) {
+    // Listed means enabled on an active object, and started means awoken: one flag to test.
     Component* c = list.slots[list.cursor];
-    if (c && c->enabled_ && c->awoken_ && c->objectActive_) f(c);
+    if (c && c->started_) {
+      assert(c->enabled_ && c->awoken_ && c->objectActive_);
+      f(c);
+    }
   }
   list.walking = false;
 }
@@ -45,16 +51,12 @@ void Frame(double rawSeconds) {
   World::StartPending();
   // 4. Tick.
   World::MergeRejoining();
-  ForEachLive(World::updates, [](Component* c) {
-    if (c->started_) c->Update();
-  });
+  ForEachLive(World::updates, [](Component* c) { c->Update(); });
   // 5. Timed sequences waiting a frame, seconds or a condition.
   Scheduler::ResumeTimed(Time::frameCount, Time::time, Time::realtimeSinceStartup);
   // 6. Late tick.
   World::MergeRejoining();
-  ForEachLive(World::lateUpdates, [](Component* c) {
-    if (c->started_) c->LateUpdate();
-  });
+  ForEachLive(World::lateUpdates, [](Component* c) { c->LateUpdate(); });
   // 7. Draw.
   if (hooks.draw) hooks.draw();
   // 8. Sequences waiting for the end of the frame.
