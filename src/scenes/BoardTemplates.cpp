@@ -29,8 +29,8 @@ AnimationClip CellChangeClip() {
 
 // The body's looks: its scale, turn, place and alpha only show (nothing in play reads them, and
 // the hit area sits on the jewel's root), so they are decor. Every jewel holds the same ones.
-std::vector<std::shared_ptr<const AnimationClip>> BuildLookClips() {
-  std::vector<std::shared_ptr<const AnimationClip>> out;
+Animation::ClipSet BuildLookClips() {
+  Animation::ClipSet out;
   auto add = [&](AnimationClip& c) { out.push_back(std::make_shared<const AnimationClip>(std::move(c.Decor()))); };
   // A landing squash: wide and low, then back.
   AnimationClip bounce("bounce");
@@ -75,8 +75,9 @@ std::vector<std::shared_ptr<const AnimationClip>> BuildLookClips() {
 }
 
 void AddLookClips(Animation& a) {
-  static const std::vector<std::shared_ptr<const AnimationClip>> clips = BuildLookClips();
-  a.AddSharedClips(clips);
+  // Held, not copied, by every body; never destroyed, as jewels left at exit still point at it.
+  static const auto* clips = new Animation::ClipSet(BuildLookClips());
+  a.UseClipSet(*clips);
 }
 
 // The hint arrows go after the body, as the jewel's only other children; built inactive.

@@ -495,6 +495,51 @@ TEST_F(AnimationTest, SharedClipPosesEachPlayersOwnObject) {
   EXPECT_FLOAT_EQ(shared->curves[0].keys[0].value, 0.f);
 }
 
+// A set of clips held as it stands by many players: each plays from it on its own clock, the
+// first clip is the default, and a clip added to one player (new or of a set name) changes that
+// player only, the set's order kept.
+TEST_F(AnimationTest, AClipSetHeldByManyPlayersIsCopiedOnlyByThePlayerThatAddsAClip) {
+  const Animation::ClipSet set = {
+      std::make_shared<const AnimationClip>(
+          AnimationClip("rise").Curve("glow", AnimProperty::LocalPositionY, {{0.f, 0.f}, {1.f, 3.f}})),
+      std::make_shared<const AnimationClip>(
+          AnimationClip("slide").Curve("glow", AnimProperty::LocalPositionX, {{0.f, 0.f}, {1.f, 6.f}}))};
+  GameObject* a = MakeGem();
+  GameObject* b = MakeGem();
+  auto* pa = a->AddComponent<Animation>();
+  auto* pb = b->AddComponent<Animation>();
+  pa->playAutomatically = pb->playAutomatically = false;
+  pa->UseClipSet(set);
+  pb->UseClipSet(set);
+  ASSERT_NE(pa->GetClip("slide"), nullptr);
+  EXPECT_EQ(pa->GetClip("slide"), set[1].get());
+  EXPECT_TRUE(pa->Play());
+  EXPECT_TRUE(pa->IsPlaying("rise")) << "the set's first clip is the default";
+  h.Step(30);
+  EXPECT_TRUE(pb->Play("slide"));
+  h.Step(15);
+  Transform* ga = a->transform.Find("glow");
+  Transform* gb = b->transform.Find("glow");
+  EXPECT_NEAR(ga->localPosition.y, 2.25f, 1e-3f);
+  EXPECT_NEAR(gb->localPosition.x, 1.5f, 1e-3f);
+
+  // b replaces the playing "slide" with its own: b starts over on it, a keeps the set's.
+  pb->AddClip(AnimationClip("slide").Curve("glow", AnimProperty::LocalPositionX, {{0.f, 10.f}, {1.f, 10.f}}));
+  EXPECT_FLOAT_EQ(gb->localPosition.x, 10.f);
+  EXPECT_EQ(pa->GetClip("slide"), set[1].get());
+  EXPECT_NE(pb->GetClip("slide"), set[1].get());
+  EXPECT_EQ(pb->GetClip("rise"), set[0].get()) << "the rest of the set is still b's";
+  // A new name goes after the set's clips; the default stays the set's first.
+  pa->AddClip(AnimationClip("spin").Curve("glow", AnimProperty::RotationZ, {{0.f, 0.f}, {1.f, 90.f}}));
+  EXPECT_NE(pa->GetClip("spin"), nullptr);
+  EXPECT_EQ(pa->GetClip("slide"), set[1].get());
+  pa->Stop();
+  EXPECT_TRUE(pa->Play());
+  EXPECT_TRUE(pa->IsPlaying("rise"));
+  EXPECT_EQ(set[1]->curves[0].keys[1].value, 6.f) << "the set itself never changes";
+  EXPECT_EQ(set.size(), 2u);
+}
+
 // An event that replaces its own clip: the old one stays whole until its playhead stops.
 TEST_F(AnimationTest, EventReplacingItsOwnClipStartsTheNewOneOver) {
   GameObject* gem = MakeGem();

@@ -28,6 +28,10 @@ void Animation::AddClip(AnimationClip clip) { AddSharedClip(std::make_shared<con
 
 void Animation::AddSharedClip(std::shared_ptr<const AnimationClip> clip) {
   Settle();
+  if (set_) {
+    clips_ = *set_;
+    set_ = nullptr;
+  }
   for (auto& c : clips_)
     if (c->name == clip->name) {
       if (c == playing_) retired_.push_back(c);
@@ -39,20 +43,26 @@ void Animation::AddSharedClip(std::shared_ptr<const AnimationClip> clip) {
   clips_.push_back(std::move(clip));
 }
 
-void Animation::AddSharedClips(const std::vector<std::shared_ptr<const AnimationClip>>& clips) {
-  clips_.reserve(clips_.size() + clips.size());
+void Animation::AddSharedClips(const ClipSet& clips) {
+  clips_.reserve(Clips().size() + clips.size());
   for (auto& c : clips) AddSharedClip(c);
 }
 
+void Animation::UseClipSet(const ClipSet& set) {
+  if (set_ || !clips_.empty()) return AddSharedClips(set);
+  set_ = &set;
+}
+
 const AnimationClip* Animation::GetClip(const std::string& name) const {
-  for (auto& c : clips_)
+  for (auto& c : Clips())
     if (c->name == name) return c.get();
   return nullptr;
 }
 
 bool Animation::Play(const std::string& name) {
-  auto it = std::find_if(clips_.begin(), clips_.end(), [&](auto& c) { return c->name == name; });
-  if (it == clips_.end()) return false;
+  const ClipSet& clips = Clips();
+  auto it = std::find_if(clips.begin(), clips.end(), [&](auto& c) { return c->name == name; });
+  if (it == clips.end()) return false;
   if (asleep_) WakeUp();
   playing_ = *it;
   const AnimationClip* clip = it->get();
@@ -68,7 +78,7 @@ bool Animation::Play(const std::string& name) {
   return true;
 }
 
-bool Animation::Play() { return !clips_.empty() && Play(clips_.front()->name); }
+bool Animation::Play() { return !Clips().empty() && Play(Clips().front()->name); }
 
 void Animation::Stop() {
   if (asleep_) WakeUp();
@@ -103,7 +113,7 @@ void Animation::Sample(const std::string& name, float t) {
 
 void Animation::OnEnable() {
   if (asleep_) WakeUp();
-  if (playAutomatically && current_.empty() && !clips_.empty()) Play();
+  if (playAutomatically && current_.empty() && !Clips().empty()) Play();
 }
 
 void Animation::OnDisable() {

@@ -23,8 +23,13 @@ class Animation final : public Component {
   void AddClip(AnimationClip clip);
   /// Adds a clip many players hold alike (built once, e.g. for every jewel); replaced like any.
   void AddSharedClip(std::shared_ptr<const AnimationClip> clip);
+  using ClipSet = std::vector<std::shared_ptr<const AnimationClip>>;
   /// Adds a set of such clips in order, as AddSharedClip does each.
-  void AddSharedClips(const std::vector<std::shared_ptr<const AnimationClip>>& clips);
+  void AddSharedClips(const ClipSet& clips);
+  /// Holds a set of clips that lives longer than any player (built once for every jewel) as
+  /// its clips, without copying it; the set is copied in when a clip is added afterwards.
+  /// Added to a player that already has clips, it is AddSharedClips.
+  void UseClipSet(const ClipSet& set);
   /// Plays a clip from time 0; false when there is none of that name.
   bool Play(const std::string& name);
   /// Plays the default clip (the first added).
@@ -49,7 +54,10 @@ class Animation final : public Component {
   static void WakeSleepers();
 
  private:
-  std::vector<std::shared_ptr<const AnimationClip>> clips_;
+  // The clips in the order added: set_ when the player holds a set as it stands, else clips_.
+  const ClipSet& Clips() const { return set_ ? *set_ : clips_; }
+  ClipSet clips_;
+  const ClipSet* set_ = nullptr;
   std::string current_;
   std::shared_ptr<const AnimationClip> playing_;  // the clip named current_
   // Playing clips replaced meanwhile: kept whole until the playhead has left them.
