@@ -113,6 +113,7 @@ constexpr SlotSet Bit(int x, int y) { return SlotSet{1} << (x * BoardModel::H + 
 
 double GreedyValue(const BoardModel& b, const Move& m) {
   BoardModel::Outcome o;
+  o.broken.reserve(2 * (BoardModel::W + BoardModel::H));  // one block for any two runs, not a growing one
   if (!b.Accepts(m, &o)) return -std::numeric_limits<double>::infinity();
   int sx = -1, sy = -1;
   const bool star = b.Star(sx, sy);
