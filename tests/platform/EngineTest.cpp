@@ -572,6 +572,63 @@ TEST(EngineTickTest, EachPassKeepsCreationOrderThroughRestsAndRemovals) {
 }  // namespace
 
 namespace {
+// However many rest and come back in one frame, in whatever order, twice over, switched off,
+// hidden or removed meanwhile, both passes tick them in creation order from the next pass.
+TEST(EngineTickTest, RejoiningInAnyNumberKeepsCreationOrder) {
+  Harness h;
+  static std::vector<int> log;
+  struct Both : Component {
+    int id = 0;
+    void Update() override { log.push_back(id); }
+    void LateUpdate() override { log.push_back(-id); }
+  };
+  for (int n : {1, 3, 8, 9, 20}) {
+    SCOPED_TRACE(testing::Message() << n << " rejoining");
+    std::vector<Both*> all;
+    std::vector<GameObject*> objects;
+    for (int i = 1; i <= n; ++i) {
+      objects.push_back(GameObject::Create("O"));
+      all.push_back(objects.back()->AddComponent<Both>());
+      all.back()->id = i;
+    }
+    h.Step(1);
+    for (Both* b : all) b->RestTicks();
+    // Back in a scrambled order, the last one twice.
+    for (int i = 0; i < n; ++i) all[static_cast<size_t>((i * 7) % n)]->RejoinTicks();
+    all.back()->RejoinTicks();
+    if (n > 2) {
+      all[1]->SetEnabled(false);
+      objects[2]->SetActive(false);
+    }
+    if (n > 4) Destroy(objects[4]);
+    log.clear();
+    h.Step(2);
+    std::vector<int> want;
+    for (int frame = 0; frame < 2; ++frame)
+      for (int sign : {1, -1})
+        for (int i = 1; i <= n; ++i)
+          if (n <= 2 || (i != 2 && i != 3 && (n <= 4 || i != 5))) want.push_back(sign * i);
+    EXPECT_EQ(log, want);
+    // Switched on and shown again: back in their places.
+    if (n > 2) {
+      all[1]->SetEnabled(true);
+      objects[2]->SetActive(true);
+      log.clear();
+      h.Step(1);
+      std::vector<int> back;
+      for (int sign : {1, -1})
+        for (int i = 1; i <= n; ++i)
+          if (n <= 4 || i != 5) back.push_back(sign * i);
+      EXPECT_EQ(log, back);
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (n <= 4 || i != 4) Destroy(objects[i]);
+    h.Step(1);
+  }
+}
+}  // namespace
+
+namespace {
 // The passes tick a component only while its object is active in the hierarchy, whichever way
 // that changes: its own switch, a parent's, a move under an inactive parent, or being added to
 // an object already hidden.

@@ -190,6 +190,21 @@ void World::CompactComponents() {
 
 void World::MergeRejoining() {
   if (rejoining.empty()) return;
+  // Most frames bring back one or two: each goes straight to its place, with no lists built.
+  constexpr size_t kFew = 8;
+  if (rejoining.size() <= kFew) {
+    for (auto& r : rejoining) {
+      Component* c = r.get();
+      if (!c || c->resting_ || c->destroyPending_) continue;
+      c->ticking_ = true;
+      // Switched off or hidden: listed when that changes.
+      if (!Listable(c)) continue;
+      if (c->updates_) Slot(updates, &Component::updateIndex_, c);
+      if (c->lateUpdates_) Slot(lateUpdates, &Component::lateIndex_, c);
+    }
+    rejoining.clear();
+    return;
+  }
   std::vector<Component*> back;
   back.reserve(rejoining.size());
   for (auto& r : rejoining)
