@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/device/Device.h"
 #include "platform/engine/GameObject.h"
@@ -168,26 +167,8 @@ bool ControllerServer::OpenStorePage(const std::string& package) const {
   return Device::OpenURL(strStoreUrlPrefix + package);
 }
 
-namespace {
-std::string ShippedPictureNow(const std::string& url);
-}
-
+// The look-up is one of Resources::Find's kept answers while the resources are unchanging.
 std::string ControllerServer::ShippedPicture(const std::string& url) {
-  if (!Resources::Unchanging()) return ShippedPictureNow(url);
-  // Every run asks for the same pictures.
-  static std::unordered_map<std::string, std::string> kept;
-  static unsigned keptFrom = 0;
-  if (keptFrom != Resources::KeptAnswers()) {
-    kept.clear();
-    keptFrom = Resources::KeptAnswers();
-  }
-  auto it = kept.find(url);
-  if (it == kept.end()) it = kept.emplace(url, ShippedPictureNow(url)).first;
-  return it->second;
-}
-
-namespace {
-std::string ShippedPictureNow(const std::string& url) {
   size_t slash = url.find_last_of('/');
   std::string file = slash == std::string::npos ? url : url.substr(slash + 1);
   size_t dot = file.find('.');
@@ -198,7 +179,6 @@ std::string ShippedPictureNow(const std::string& url) {
   std::string name = "promo_" + stem;
   return Resources::Find("art/" + name + ".svg") ? name : "";
 }
-}  // namespace
 
 Routine ControllerServer::IEStart() {
   if (Settings::GetString("OpenApp_FirstTime", "Yes") == "Yes") {
